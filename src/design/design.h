@@ -1,0 +1,86 @@
+// Design data: one embroidery design as an ordered list of needle movements.
+//
+// Positions are integers in tenths of a millimetre from the design origin (the
+// point where the needle stands before the first movement), x to the right and
+// y downwards. Lengths derived from positions are in millimetres.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loomvane {
+
+// One stitch or jump: where the needle stands after it, and the step that led there.
+struct Movement {
+    std::int64_t x;        // absolute, 0.1 mm
+    std::int64_t y;        // absolute, 0.1 mm
+    std::int64_t color;    // zero-based colour pass
+    bool jump;             // travelled without stitching (jump or trim)
+    double distance;       // length of the step, mm
+
+    // A jump longer than 3.5 mm: the operator may need to trim it.
+    bool alert() const { return jump && distance > 3.5; }
+};
+
+// The reader's only error; what() is one of a fixed set of English sentences.
+class JobError : public std::exception {
+public:
+    explicit JobError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// Identity of a design in lists and in the desk's selection: a random UUID.
+struct DesignId {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    friend bool operator==(const DesignId&, const DesignId&) = default;
+};
+
+struct DesignSize {
+    double width;   // mm
+    double height;  // mm
+};
+
+class Design {
+public:
+    // Every design gets a fresh random id; two designs read from one file differ.
+    Design(std::string name, std::vector<Movement> moves = {}, std::int64_t colors = 1);
+
+    std::string name;             // the file name, extension included
+    std::vector<Movement> moves;  // the stitch path in sewing order
+    std::int64_t colors;          // colour passes; each colour change adds one
+
+    DesignId id() const { return id_; }
+
+    // Movements that are not jumps (a zero-length stitch counts).
+    std::int64_t stitches() const;
+    // Movements for which alert() holds.
+    std::int64_t longJumps() const;
+    // Width and height in mm of the box around all movements and the origin.
+    DesignSize size() const;
+
+    // Appends a movement one step (dx, dy) in 0.1 mm from the current needle
+    // position (the origin for the first), in the current pass.
+    void add(std::int64_t dx, std::int64_t dy, bool jump);
+
+    // Reads a DST or PES file, chosen by the extension of `name`; throws JobError.
+    static Design read(std::span<const std::uint8_t> bytes, std::string_view name);
+
+private:
+    DesignId id_;
+};
+
+// The lower-cased extension of a file name's last path component: the text
+// after its last dot, or "" when there is none. A name that only starts with a
+// dot (".dst") is a hidden file without an extension. The import's filter and
+// the reader both use this, so they always agree.
+std::string lowercaseExtension(std::string_view fileName);
+
+}  // namespace loomvane

@@ -1,0 +1,84 @@
+// Tajima DST: a 512-byte header starting "LA:", then 3-byte records.
+#include <array>
+
+#include "design/readers.h"
+
+namespace loomvane::detail {
+namespace {
+
+struct Step {
+    std::int8_t dx;
+    std::int8_t dy;
+};
+
+// Per-byte step tables. Each bit of a record adds a balanced-ternary weight;
+// the two bits of a pair may both be set and then cancel.
+struct BitWeight {
+    int bit;
+    int dx;
+    int dy;
+};
+
+constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
+    std::array<Step, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        int dx = 0, dy = 0;
+        for (const BitWeight& w : weights) {
+            if (value & (1 << w.bit)) {
+                dx += w.dx;
+                dy += w.dy;
+            }
+        }
+        table[static_cast<std::size_t>(value)] = {static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)};
+    }
+    return table;
+}
+
+constexpr auto kByte0 = stepTable({{{7, 0, -1}, {6, 0, 1}, {5, 0, -9}, {4, 0, 9}, {3, -9, 0}, {2, 9, 0}, {1, -1, 0}, {0, 1, 0}}});
+constexpr auto kByte1 = stepTable({{{7, 0, -3}, {6, 0, 3}, {5, 0, -27}, {4, 0, 27}, {3, -27, 0}, {2, 27, 0}, {1, -3, 0}, {0, 3, 0}}});
+// Bits 7, 6, 1 and 0 of the third byte are control bits and carry no weight.
+constexpr auto kByte2 = stepTable({{{5, 0, -81}, {4, 0, 81}, {3, -81, 0}, {2, 81, 0}, {7, 0, 0}, {6, 0, 0}, {1, 0, 0}, {0, 0, 0}}});
+
+constexpr std::size_t kHeaderBytes = 512;
+constexpr std::size_t kRecordBytes = 3;
+
+}  // namespace
+
+void readDst(std::span<const std::uint8_t> bytes, Design& design) {
+    if (bytes.size() < kHeaderBytes + kRecordBytes || bytes[0] != 'L' || bytes[1] != 'A' || bytes[2] != ':') {
+        throw JobError(kUnsupported);
+    }
+    const std::size_t records = (bytes.size() - kHeaderBytes) / kRecordBytes;
+    design.moves.reserve(records);
+
+    bool stitched = false;  // an end record only counts after the first stitch
+    const std::uint8_t* record = bytes.data() + kHeaderBytes;
+    for (std::size_t i = 0; i < records; ++i, record += kRecordBytes) {
+        const std::uint8_t b2 = record[2];
+        if ((b2 & 0x03) != 0x03) {
+            throw JobError(kInvalidDstRecord);
+        }
+        if ((b2 & 0xF3) == 0xF3 && stitched) {
+            return;
+        }
+        const std::int64_t dx = kByte0[record[0]].dx + kByte1[record[1]].dx + kByte2[b2].dx;
+        const std::int64_t dy = kByte0[record[0]].dy + kByte1[record[1]].dy + kByte2[b2].dy;
+        if ((b2 & 0xC3) == 0xC3) {
+            // The travel of a colour change belongs to the pass that ends.
+            if (dx != 0 || dy != 0) {
+                design.add(dx, dy, true);
+            }
+            ++design.colors;
+        } else if ((b2 & 0x43) == 0x43) {
+            throw JobError(kSequins);
+        } else if (b2 & 0x80) {
+            design.add(dx, dy, true);
+        } else {
+            design.add(dx, dy, false);
+            stitched = true;
+        }
+    }
+    throw JobError(kUnsupported);
+}
+
+}  // namespace loomvane::detail

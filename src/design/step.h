@@ -1,0 +1,34 @@
+// Internal to the readers and Design::add: the length of one step.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace loomvane::detail {
+
+// Step length in mm, exactly std::hypot(dx, dy) / 10.0. Readers call this for
+// every record; almost every step of a real file is under 128 tenths on both
+// axes, so those lengths come from a table built with std::hypot itself.
+inline double stepLengthMM(std::int64_t dx, std::int64_t dy) {
+    constexpr int kTable = 128;
+    static const auto table = [] {
+        std::array<double, kTable * kTable> t{};
+        for (int a = 0; a < kTable; ++a) {
+            for (int b = 0; b < kTable; ++b) {
+                t[static_cast<std::size_t>(a * kTable + b)] =
+                    std::hypot(static_cast<double>(a), static_cast<double>(b)) / 10.0;
+            }
+        }
+        return t;
+    }();
+    const std::uint64_t ax = dx < 0 ? 0 - static_cast<std::uint64_t>(dx) : static_cast<std::uint64_t>(dx);
+    const std::uint64_t ay = dy < 0 ? 0 - static_cast<std::uint64_t>(dy) : static_cast<std::uint64_t>(dy);
+    if (ax < kTable && ay < kTable) {
+        return table[ax * kTable + ay];
+    }
+    return std::hypot(static_cast<double>(dx), static_cast<double>(dy)) / 10.0;
+}
+
+}  // namespace loomvane::detail

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "costing/number_text.h"
+
+namespace loomvane {
+namespace {
+
+TEST(NumberText, FixedFormatsIgnoreACommaLocale) {
+    // The test command generates this locale; without it the check would prove nothing.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(text::fixed(199.0249, 2), "199.02");
+    EXPECT_EQ(text::fixed(0.4527, 3), "0.453");
+    EXPECT_EQ(text::fixed(1234567.25, 1), "1234567.2");  // ties round to even, as printf does
+    EXPECT_EQ(text::fixed(-0.004, 2), "-0.00");
+    EXPECT_EQ(text::integer(-9223372036854775807LL - 1), "-9223372036854775808");
+    EXPECT_EQ(text::integer(10000), "10000");
+    std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace loomvane
