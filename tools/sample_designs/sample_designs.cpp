@@ -29,8 +29,15 @@ void satinRing(Digitiser& d, double innerMM, double outerMM, double startDegrees
             [=](double t) { return polar(kCentre, innerMM, around(t)); }, kSatinSpacingMM);
 }
 
-void filledDisc(Digitiser& d, double radiusMM, double angleDegrees, double stitchMM) {
-    d.fill({circle(kCentre, radiusMM)}, angleDegrees, 0.4, stitchMM);
+// A round satin dot: stitches straight across, the column as long as the dot is wide.
+void satinDot(Digitiser& d, double radiusMM, double angleDegrees) {
+    const Path spine{polar(kCentre, radiusMM, angleDegrees), polar(kCentre, radiusMM, angleDegrees + 180.0)};
+    const auto half = [radiusMM](double t) {
+        const double along = (2 * t - 1) * radiusMM;
+        return std::sqrt(std::max(0.0, radiusMM * radiusMM - along * along));
+    };
+    d.satin(besideSpine(spine, [=](double t) { return -half(t); }),
+            besideSpine(spine, [=](double t) { return half(t); }), kSatinSpacingMM);
 }
 
 // A straight satin column of constant width, such as a stroke of a letter.
@@ -127,7 +134,9 @@ SampleDesign dahliaBadge() {
     d.changeColor();
     petalRing(d, 12, 0.0, 4.0, 16.5, 5.0);
     d.changeColor();
-    filledDisc(d, 6.5, 30.0, 2.0);
+    // The heart: a tight bud of small petals around a filled eye.
+    petalRing(d, 8, 22.5, 1.5, 7.0, 3.6);
+    satinDot(d, 2.6, 30.0);
     d.finish();
     return {"Dahlia badge.dst", "Dahlia badge", std::move(d), {}};
 }
@@ -136,6 +145,7 @@ SampleDesign marigoldPatch() {
     Digitiser d;
     const PetalRim outerRim{22.5, 3.5, 1.1};
     const PetalRim innerRim{15.5, 3.0, 0.9};
+    const PetalRim heartRim{8.5, 2.0, 0.6};
     frilledRing(d, 14, 0.0, 15.0, outerRim, 14.5);
     d.changeColor();
     // The patch ground, cut out under the flower so the stitches do not stack up.
@@ -143,8 +153,10 @@ SampleDesign marigoldPatch() {
     d.changeColor();
     frilledRing(d, 12, 15.0, 8.5, innerRim, 8.0);
     d.changeColor();
-    filledDisc(d, 9.5, -30.0, 2.2);
+    frilledRing(d, 9, 0.0, 3.0, heartRim, 2.8);
     d.changeColor();
+    // The same purple for the eye of the flower and for the border.
+    satinDot(d, 3.6, -30.0);
     satinRing(d, 38.6, 43.6, 0.0);
     d.finish();
     // Thread chart: pumpkin, peacock blue, deep gold, pink, royal purple.
@@ -165,17 +177,21 @@ SampleDesign compassMark() {
     needleHalf(180.0);  // south
     d.changeColor();
 
-    // The rose: long east and west points, short diagonals, all clear of the needle.
+    // The rose: long east and west points, short diagonals, all clear of the
+    // needle. Each point is two satin halves meeting on a ridge along its
+    // axis, so it catches the light like a bevelled star.
     const auto point = [&](double degrees, double tipMM, double widthMM) {
         const Path spine{polar(kCentre, 4.5, degrees), polar(kCentre, tipMM, degrees)};
-        d.satin(besideSpine(spine, [=](double t) { return -widthMM / 2 * (1 - t); }),
-                besideSpine(spine, [=](double t) { return widthMM / 2 * (1 - t); }), kSatinSpacingMM);
+        const auto edge = [=](double side) {
+            return besideSpine(spine, [=](double t) { return side * widthMM / 2 * (1 - t); });
+        };
+        const Rail ridge = besideSpine(spine, [](double) { return 0.0; });
+        d.satin(edge(-1.0), ridge, kSatinSpacingMM);
+        d.satin(ridge, edge(1.0), kSatinSpacingMM);
     };
     for (const double side : {0.0, 180.0}) {
         point(side + 45.0, 20.0, 5.5);
-        d.run(arc(4.5, side + 45.0, side + 90.0), kRunMM);
         point(side + 90.0, 29.0, 7.0);
-        d.run(arc(4.5, side + 90.0, side + 135.0), kRunMM);
         point(side + 135.0, 20.0, 5.5);
     }
     d.run(arc(24.0, 188.0, 352.0), kRunMM);
@@ -236,7 +252,7 @@ SampleDesign compassMark() {
     d.travelTo(polar(kCentre, 41.5, last));
     satinRing(d, 39.5, 43.5, last);
     // The pivot covers where the needle halves and the rose points meet.
-    filledDisc(d, 5.5, 0.0, 1.8);
+    satinDot(d, 5.2, 0.0);
     d.finish();
     return {"Compass mark.dst", "Compass mark", std::move(d), {}};
 }
