@@ -167,10 +167,12 @@ SampleDesign compassMark() {
     Digitiser d;
     constexpr double kNeedleMM = 28.0;
     constexpr double kNeedleWidthMM = 9.0;
+    // Each half starts and ends at the pivot (underlay out to the tip, satin
+    // back), so the needle is sewn without a single jump.
     const auto needleHalf = [&](double tipDegrees) {
-        const Path spine{polar(kCentre, kNeedleMM, tipDegrees), kCentre};
-        d.satin(besideSpine(spine, [=](double t) { return -kNeedleWidthMM / 2 * t; }),
-                besideSpine(spine, [=](double t) { return kNeedleWidthMM / 2 * t; }), kSatinSpacingMM);
+        const Path spine{kCentre, polar(kCentre, kNeedleMM, tipDegrees)};
+        d.satin(besideSpine(spine, [=](double t) { return -kNeedleWidthMM / 2 * (1 - t); }),
+                besideSpine(spine, [=](double t) { return kNeedleWidthMM / 2 * (1 - t); }), kSatinSpacingMM);
     };
     needleHalf(0.0);  // north
     d.changeColor();
@@ -194,8 +196,9 @@ SampleDesign compassMark() {
         point(side + 90.0, 29.0, 7.0);
         point(side + 135.0, 20.0, 5.5);
     }
-    d.run(arc(24.0, 188.0, 352.0), kRunMM);
-    d.run(arc(24.0, 8.0, 172.0), kRunMM);
+    // A fine circle through the rose, broken where the needle lies.
+    d.run(arc(24.0, 352.0, 188.0), kRunMM);
+    d.run(arc(24.0, 172.0, 8.0), kRunMM);
     d.changeColor();
 
     // Cardinal letters, 6.5 mm high, standing upright around the rose.
@@ -224,10 +227,10 @@ SampleDesign compassMark() {
     d.satin(besideSpine(curve, [=](double) { return -stem / 2; }),
             besideSpine(curve, [=](double) { return stem / 2; }), 0.35);
     const Point west{-33.5, 0.0};
-    const double ww = 2.6;
+    const double ww = 3.2;
     stroke(d, west + Point{-ww, -h}, west + Point{-ww / 2, h}, stem);
-    stroke(d, west + Point{-ww / 2, h}, west + Point{0.0, -h / 3}, stem);
-    stroke(d, west + Point{0.0, -h / 3}, west + Point{ww / 2, h}, stem);
+    stroke(d, west + Point{-ww / 2, h}, west + Point{0.0, -h * 0.4}, stem);
+    stroke(d, west + Point{0.0, -h * 0.4}, west + Point{ww / 2, h}, stem);
     stroke(d, west + Point{ww / 2, h}, west + Point{ww, -h}, stem);
     d.changeColor();
 
