@@ -123,7 +123,7 @@ void Digitiser::changeColor() {
 }
 
 void Digitiser::finish() {
-    if (sewing_) {
+    if (sewing_ && !tieInPending_) {  // nothing to lock when not a stitch was made since the jump
         tieOff();
     }
     sewing_ = false;
@@ -310,15 +310,15 @@ void Digitiser::fill(const std::vector<Path>& outlines, double angleDegrees, dou
             if (sewn[b]) {
                 continue;
             }
-            for (const bool top_ : {true, false}) {
-                const Row& row = top_ ? blocks[b].front() : blocks[b].back();
-                for (const bool left_ : {true, false}) {
-                    const double gap = distanceMM(needle_, artwork({left_ ? row.span.from : row.span.to, row.y}));
+            for (const bool topFirst : {true, false}) {
+                const Row& row = topFirst ? blocks[b].front() : blocks[b].back();
+                for (const bool leftFirst : {true, false}) {
+                    const double gap = distanceMM(needle_, artwork({leftFirst ? row.span.from : row.span.to, row.y}));
                     if (gap < bestGap) {
                         bestGap = gap;
                         best = b;
-                        fromTop = top_;
-                        fromLeft = left_;
+                        fromTop = topFirst;
+                        fromLeft = leftFirst;
                     }
                 }
             }
