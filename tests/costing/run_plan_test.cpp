@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "costing/job_designs.h"
@@ -49,6 +50,8 @@ struct TierCase {
     std::int64_t cycles;
     double total;  // decides the multiplier: the next tier would give a different cent amount
 };
+
+void PrintTo(const TierCase& c, std::ostream* out) { *out << c.pieces << " pieces"; }
 
 class RunPlanTier : public ::testing::TestWithParam<TierCase> {};
 
