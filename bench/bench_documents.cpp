@@ -35,7 +35,9 @@ const std::vector<Design>& queue() {
     return designs;
 }
 
-std::span<const Design> first(std::size_t count) { return std::span<const Design>(queue()).first(count); }
+std::span<const Design> first(std::size_t count) {
+    return std::span<const Design>(queue()).first(count);
+}
 
 void QuotesOnly(benchmark::State& state) {
     const auto designs = first(static_cast<std::size_t>(state.range(0)));
@@ -86,10 +88,14 @@ BENCHMARK(WorkOrderPdf)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Fonts and the PDF writer need the GUI application object; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -6,12 +6,18 @@
 namespace loomvane {
 namespace {
 
-std::int64_t atLeastOne(std::int64_t value) { return value >= 1 ? value : 1; }
+std::int64_t atLeastOne(std::int64_t value) {
+    return value >= 1 ? value : 1;
+}
 
 // Wholesale tiers: the larger the order, the smaller the margin on the cost.
 double tierMultiplier(std::int64_t pieces) {
-    if (pieces >= 100) return 1.35;
-    if (pieces >= 24) return 1.55;
+    if (pieces >= 100) {
+        return 1.35;
+    }
+    if (pieces >= 24) {
+        return 1.55;
+    }
     return 1.8;
 }
 

@@ -20,15 +20,15 @@ struct Quote {
 // The run parameters, all with the shop's defaults: RunPlan{} or
 // RunPlan{.pieces = 10, .heads = 6}.
 struct RunPlan {
-    std::int64_t pieces = 48;      // pieces in the order
-    std::int64_t heads = 4;        // heads sewing side by side, one piece each
-    std::int64_t spm = 650;        // machine speed, stitches per minute
-    double changeSeconds = 18.0;   // seconds lost per colour change
-    double backingMarginMM = 12.0; // backing added on every side of the design
-    double wastePercent = 8.0;     // backing waste on top of the backing area
-    double machineHourly = 36.0;   // USD per machine hour
-    double backingPerM2 = 2.8;     // USD per m² of backing
-    double setupUSD = 15.0;        // fee added once per quoted design
+    std::int64_t pieces = 48;       // pieces in the order
+    std::int64_t heads = 4;         // heads sewing side by side, one piece each
+    std::int64_t spm = 650;         // machine speed, stitches per minute
+    double changeSeconds = 18.0;    // seconds lost per colour change
+    double backingMarginMM = 12.0;  // backing added on every side of the design
+    double wastePercent = 8.0;      // backing waste on top of the backing area
+    double machineHourly = 36.0;    // USD per machine hour
+    double backingPerM2 = 2.8;      // USD per m² of backing
+    double setupUSD = 15.0;         // fee added once per quoted design
 
     // Prices a run of `design`. Pieces, heads and speed below 1 count as 1;
     // the wholesale tier looks at `pieces` as stored.

@@ -19,10 +19,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Spreadsheets run a cell that starts with one of these as a formula (or
 // shift it): such names are forced to text with a leading apostrophe.
 bool startsWithFormulaSign(const std::string& name) {
-    if (name.empty()) return false;
+    if (name.empty()) {
+        return false;
+    }
     switch (name.front()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r': break;
-    default: return false;
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            break;
+        default:
+            return false;
     }
     // The sign must stand alone as the first user-perceived character: "=" with
     // a combining accent, or CR followed by LF, is a different character.
@@ -33,9 +42,13 @@ bool startsWithFormulaSign(const std::string& name) {
 
 void appendNameField(std::string& out, const std::string& name) {
     out += '"';
-    if (startsWithFormulaSign(name)) out += '\'';
+    if (startsWithFormulaSign(name)) {
+        out += '\'';
+    }
     for (const char c : name) {
-        if (c == '"') out += '"';
+        if (c == '"') {
+            out += '"';
+        }
         out += c;
     }
     out += '"';
@@ -44,8 +57,8 @@ void appendNameField(std::string& out, const std::string& name) {
 void appendRow(std::string& out, const Design& design, const RunPlan& plan) {
     const Quote q = plan.quote(design);
     appendNameField(out, design.name);
-    for (const std::int64_t value : {plan.pieces, plan.heads, plan.spm, design.stitches(), design.colors,
-                                     design.longJumps(), q.cycles}) {
+    for (const std::int64_t value :
+         {plan.pieces, plan.heads, plan.spm, design.stitches(), design.colors, design.longJumps(), q.cycles}) {
         out += ',';
         out += text::integer(value);
     }

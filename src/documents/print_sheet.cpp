@@ -56,11 +56,18 @@ QString sheetFamily() {
         for (const char* folder : folders) {
             for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
                 const QString path = QString::fromLatin1(folder) + QString::fromLatin1(file);
-                if (!QFile::exists(path)) continue;
-                const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
-                if (!families.isEmpty()) found = families.first();
+                if (!QFile::exists(path)) {
+                    continue;
+                }
+                const QStringList families =
+                    QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
+                if (!families.isEmpty()) {
+                    found = families.first();
+                }
             }
-            if (!found.isEmpty()) break;
+            if (!found.isEmpty()) {
+                break;
+            }
         }
         // Not installed as files we know: let the system's font matching find it by name.
         return found.isEmpty() ? QStringLiteral("Liberation Sans") : found;
@@ -113,8 +120,8 @@ void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, st
         drawRule(painter, baseline - kRuleBelowBaseline);
         drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
     }
-    const std::string counter = text::integer(static_cast<std::int64_t>(number)) + " / " +
-                                text::integer(static_cast<std::int64_t>(count));
+    const std::string counter =
+        text::integer(static_cast<std::int64_t>(number)) + " / " + text::integer(static_cast<std::int64_t>(count));
     drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0, kFooterY);
 }
 

@@ -51,7 +51,9 @@ struct TierCase {
     double total;  // decides the multiplier: the next tier would give a different cent amount
 };
 
-void PrintTo(const TierCase& c, std::ostream* out) { *out << c.pieces << " pieces"; }
+void PrintTo(const TierCase& c, std::ostream* out) {
+    *out << c.pieces << " pieces";
+}
 
 class RunPlanTier : public ::testing::TestWithParam<TierCase> {};
 

@@ -3,16 +3,16 @@
 // would see on the sheet, not which bytes the writer chose.
 #pragma once
 
-#include <QByteArray>
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <memory>
 #include <poppler-document.h>
 #include <poppler-font.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,12 +27,12 @@ constexpr double kSpaceAdvance = 569.0 / 2048.0;
 constexpr double kPageHeight = 842.0;
 
 struct TextLine {
-    std::string text;   // words with the spaces between them restored from the gaps
-    double left;        // x of the first glyph's origin, points
-    double right;       // end of the last glyph's advance, points
-    double baseline;    // from the bottom edge of the page, points
-    double fontSize;    // points
-    std::string font;   // PDF name of the first word's font, e.g. "LiberationSans-Bold"
+    std::string text;  // words with the spaces between them restored from the gaps
+    double left;       // x of the first glyph's origin, points
+    double right;      // end of the last glyph's advance, points
+    double baseline;   // from the bottom edge of the page, points
+    double fontSize;   // points
+    std::string font;  // PDF name of the first word's font, e.g. "LiberationSans-Bold"
 };
 
 struct PdfPage {
@@ -59,7 +59,8 @@ public:
 
         std::vector<poppler::text_box> words = page->text_list(poppler::page::text_list_include_font);
         std::stable_sort(words.begin(), words.end(), [](const poppler::text_box& a, const poppler::text_box& b) {
-            return a.bbox().y() < b.bbox().y() - 0.5 || (std::abs(a.bbox().y() - b.bbox().y()) <= 0.5 && a.bbox().x() < b.bbox().x());
+            return a.bbox().y() < b.bbox().y() - 0.5 ||
+                   (std::abs(a.bbox().y() - b.bbox().y()) <= 0.5 && a.bbox().x() < b.bbox().x());
         });
         for (const poppler::text_box& word : words) {
             const poppler::rectf r = word.bbox();
@@ -90,8 +91,8 @@ public:
         int greyAt(double x, double y) const {
             const int column = static_cast<int>(std::floor(x * scale));
             const int row = static_cast<int>(std::floor((kPageHeight - y) * scale));
-            const auto* pixel = reinterpret_cast<const std::uint8_t*>(image.const_data()) +
-                                row * image.bytes_per_row() + column * 4;
+            const auto* pixel =
+                reinterpret_cast<const std::uint8_t*>(image.const_data()) + row * image.bytes_per_row() + column * 4;
             return (pixel[0] + pixel[1] + pixel[2]) / 3;  // BGRA; the sheet is grey only
         }
     };

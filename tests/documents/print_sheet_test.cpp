@@ -35,9 +35,10 @@ TEST(PrintSheet, EmptyListIsACompleteDocumentWithoutPages) {
 }
 
 TEST(PrintSheet, EveryElementSitsOnItsBaselineInItsFaceAndSize) {
-    const PdfReading reading = render({{QStringLiteral("Rose.dst"), QStringLiteral("Work order"),
-                                        {QStringLiteral("First line"), QStringLiteral("Second line"),
-                                         QStringLiteral("Third line")}}});
+    const PdfReading reading =
+        render({{QStringLiteral("Rose.dst"),
+                 QStringLiteral("Work order"),
+                 {QStringLiteral("First line"), QStringLiteral("Second line"), QStringLiteral("Third line")}}});
     ASSERT_EQ(reading.pageCount(), 1);
     const PdfPage page = reading.page(0);
     EXPECT_EQ(page.width, 595.0);
@@ -50,9 +51,9 @@ TEST(PrintSheet, EveryElementSitsOnItsBaselineInItsFaceAndSize) {
         std::string font;
     };
     const std::vector<Expected> expected{
-        {"LOOMVANE", 778, 10, "LiberationSans-Bold"},  {"Rose.dst", 719, 27, "LiberationSans-Bold"},
-        {"Work order", 688, 12, "LiberationSans"},     {"First line", 630, 12, "LiberationSans"},
-        {"Second line", 605, 12, "LiberationSans"},    {"Third line", 580, 12, "LiberationSans"},
+        {"LOOMVANE", 778, 10, "LiberationSans-Bold"}, {"Rose.dst", 719, 27, "LiberationSans-Bold"},
+        {"Work order", 688, 12, "LiberationSans"},    {"First line", 630, 12, "LiberationSans"},
+        {"Second line", 605, 12, "LiberationSans"},   {"Third line", 580, 12, "LiberationSans"},
         {"1 / 1", 43, 9, "LiberationSans"},
     };
     ASSERT_EQ(page.lines.size(), expected.size());
@@ -67,9 +68,9 @@ TEST(PrintSheet, EveryElementSitsOnItsBaselineInItsFaceAndSize) {
 }
 
 TEST(PrintSheet, BrandIsUpperCasedButTitleAndSubtitleKeepTheirCase) {
-    const PdfPage page =
-        render({{QStringLiteral("Mixed Case.dst"), QStringLiteral("lower subtitle"), {}}}, QStringLiteral("Loomvane Stra\u00DFe"))
-            .page(0);
+    const PdfPage page = render({{QStringLiteral("Mixed Case.dst"), QStringLiteral("lower subtitle"), {}}},
+                                QStringLiteral("Loomvane Stra\u00DFe"))
+                             .page(0);
     ASSERT_EQ(page.lines.size(), 4u);
     EXPECT_EQ(page.lines[0].text, "LOOMVANE STRASSE");
     EXPECT_EQ(page.lines[1].text, "Mixed Case.dst");
@@ -78,7 +79,8 @@ TEST(PrintSheet, BrandIsUpperCasedButTitleAndSubtitleKeepTheirCase) {
 
 TEST(PrintSheet, LinesWiderThanTheColumnAreSqueezedToEndAt545) {
     const QString longLine = QStringLiteral("Note   ") + kLongTitle + QStringLiteral(" and then some more words");
-    const PdfPage page = render({{kLongTitle, QStringLiteral("Work order"), {longLine, QStringLiteral("Short")}}}).page(0);
+    const PdfPage page =
+        render({{kLongTitle, QStringLiteral("Work order"), {longLine, QStringLiteral("Short")}}}).page(0);
     ASSERT_EQ(page.lines.size(), 6u);
 
     const testing::TextLine& title = page.lines[1];
@@ -134,8 +136,8 @@ TEST(PrintSheet, FontsAreEmbeddedOnceForTheWholeDocument) {
 // those pixels show its grey unblended; the pixel columns either side of each
 // end show whether the rule stops at 50 and 545 (a square cap would not).
 TEST(PrintSheet, RulesRunLightGreyFrom50To545EightPointsUnderEachLine) {
-    const PdfReading reading =
-        render({{QStringLiteral("Rose.dst"), QStringLiteral("Work order"), {QStringLiteral("A"), QStringLiteral("B")}}});
+    const PdfReading reading = render(
+        {{QStringLiteral("Rose.dst"), QStringLiteral("Work order"), {QStringLiteral("A"), QStringLiteral("B")}}});
     const PdfReading::Raster raster = reading.render(0, 144.0);
     for (const double ruleY : {622.0, 597.0}) {
         SCOPED_TRACE(ruleY);

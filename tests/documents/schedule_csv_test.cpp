@@ -39,10 +39,10 @@ TEST(ScheduleCsv, PiecesZeroIsWrittenAsStoredButPricedAsOnePiece) {
 
 // Pieces, heads and speed are written as stored, even where the quote treats them as 1.
 TEST(ScheduleCsv, OneRowPerDesignInQueueOrderEachEndingInCrLf) {
-    const std::string csv = schedule({testing::designWith("b.dst", 10, 1, 0, 10, 10),
-                                      testing::designWith("a.dst", 20, 2, 1, 10, 10),
-                                      testing::designWith("b.dst", 30, 3, 2, 10, 10)},
-                                     RunPlan{.pieces = -2, .heads = 0, .spm = 0});
+    const std::string csv =
+        schedule({testing::designWith("b.dst", 10, 1, 0, 10, 10), testing::designWith("a.dst", 20, 2, 1, 10, 10),
+                  testing::designWith("b.dst", 30, 3, 2, 10, 10)},
+                 RunPlan{.pieces = -2, .heads = 0, .spm = 0});
     EXPECT_EQ(csv, kHeader +
                        "\"b.dst\",-2,0,0,10,1,0,1,10.00,0.00,37.81,37.81\r\n"
                        "\"a.dst\",-2,0,0,20,2,1,1,20.30,0.00,48.93,48.93\r\n"
@@ -62,7 +62,9 @@ struct NameCase {
     std::string field;  // the design column as written
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ScheduleCsvName : public ::testing::TestWithParam<NameCase> {};
 
@@ -76,23 +78,18 @@ TEST_P(ScheduleCsvName, IsQuotedAndDefused) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScheduleCsvName,
     ::testing::Values(
-        NameCase{"plain", "Rose.dst", "\"Rose.dst\""},
-        NameCase{"comma", "Rose, red.dst", "\"Rose, red.dst\""},
+        NameCase{"plain", "Rose.dst", "\"Rose.dst\""}, NameCase{"comma", "Rose, red.dst", "\"Rose, red.dst\""},
         NameCase{"quote", "The \"Rose\".dst", "\"The \"\"Rose\"\".dst\""},
-        NameCase{"equals", "=SUM(A1).dst", "\"'=SUM(A1).dst\""},
-        NameCase{"plus", "+1 rose.dst", "\"'+1 rose.dst\""},
-        NameCase{"minus", "-rose.dst", "\"'-rose.dst\""},
-        NameCase{"at", "@rose.dst", "\"'@rose.dst\""},
-        NameCase{"tab", "\trose.dst", "\"'\trose.dst\""},
-        NameCase{"carriageReturn", "\rrose.dst", "\"'\rrose.dst\""},
+        NameCase{"equals", "=SUM(A1).dst", "\"'=SUM(A1).dst\""}, NameCase{"plus", "+1 rose.dst", "\"'+1 rose.dst\""},
+        NameCase{"minus", "-rose.dst", "\"'-rose.dst\""}, NameCase{"at", "@rose.dst", "\"'@rose.dst\""},
+        NameCase{"tab", "\trose.dst", "\"'\trose.dst\""}, NameCase{"carriageReturn", "\rrose.dst", "\"'\rrose.dst\""},
         NameCase{"signInTheMiddle", "rose=red+1@-.dst", "\"rose=red+1@-.dst\""},
         NameCase{"crLfAtStart", "\r\nrose.dst", "\"\r\nrose.dst\""},
         NameCase{"equalsWithCombiningMark", "=\u0301rose.dst", "\"=\u0301rose.dst\""},
         NameCase{"equalsThenQuote", "=\"x\".dst", "\"'=\"\"x\"\".dst\""},
         NameCase{"quoteFirst", "\"=x.dst", "\"\"\"=x.dst\""},
         NameCase{"lineFeedInside", "rose\nred.dst", "\"rose\nred.dst\""},
-        NameCase{"nonAscii", "Ros\u00E9 \u00D7 2.dst", "\"Ros\u00E9 \u00D7 2.dst\""},
-        NameCase{"empty", "", "\"\""}),
+        NameCase{"nonAscii", "Ros\u00E9 \u00D7 2.dst", "\"Ros\u00E9 \u00D7 2.dst\""}, NameCase{"empty", "", "\"\""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
