@@ -1,0 +1,127 @@
+#include "documents/job_exports.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "costing/number_text.h"
+#include "documents/print_sheet.h"
+
+namespace loomvane::JobExports {
+namespace {
+
+constexpr std::string_view kCsvHeader =
+    "design,pieces,heads,spm,stitches,passes,long_jumps,cycles,minutes,backing_m2,order_usd,unit_usd";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Spreadsheets run a cell that starts with one of these as a formula (or
+// shift it): such names are forced to text with a leading apostrophe.
+bool startsWithFormulaSign(const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
+    switch (name.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            break;
+        default:
+            return false;
+    }
+    // The sign must stand alone as the first user-perceived character: "=" with
+    // a combining accent, or CR followed by LF, is a different character.
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    return graphemes.toNextBoundary() == 1;
+}
+
+void appendNameField(std::string& out, const std::string& name) {
+    out += '"';
+    if (startsWithFormulaSign(name)) {
+        out += '\'';
+    }
+    for (const char c : name) {
+        if (c == '"') {
+            out += '"';
+        }
+        out += c;
+    }
+    out += '"';
+}
+
+void appendRow(std::string& out, const Design& design, const RunPlan& plan) {
+    const Quote q = plan.quote(design);
+    appendNameField(out, design.name);
+    for (const std::int64_t value :
+         {plan.pieces, plan.heads, plan.spm, design.stitches(), design.colors, design.longJumps(), q.cycles}) {
+        out += ',';
+        out += text::integer(value);
+    }
+    for (const double value : {q.minutes, q.backing, q.total, q.unit}) {
+        out += ',';
+        out += text::fixed(value, 2);
+    }
+    out += kLineEnd;
+}
+
+QByteArray schedule(std::span<const Design> designs, const RunPlan& plan) {
+    std::string out;
+    out.reserve(kCsvHeader.size() + kLineEnd.size() + designs.size() * 128);
+    out += kCsvHeader;
+    out += kLineEnd;
+    for (const Design& design : designs) {
+        appendRow(out, design, plan);
+    }
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString fromText(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan) {
+    const Quote q = plan.quote(design);
+    const DesignSize size = design.size();
+    const auto line = [](const char* label, const std::string& value) {
+        return QString::fromUtf8(label) + fromText(value);
+    };
+    return PrintSheet::Page{
+        fromText(design.name),
+        QStringLiteral("Production work order"),
+        {
+            line("Stitches   ", text::integer(design.stitches())),
+            line("Thread passes   ", text::integer(design.colors)),
+            line("Long jumps (>3.5 mm)   ", text::integer(design.longJumps())),
+            line("Design size (mm)   ", text::fixed(size.width, 2) + " \u00D7 " + text::fixed(size.height, 2)),
+            line("Quantity   ", text::integer(plan.pieces)),
+            line("Machine   ", text::integer(plan.heads) + " heads / " + text::integer(plan.spm) + " spm"),
+            line("Cycles   ", text::integer(q.cycles)),
+            line("Machine time   ", text::fixed(q.minutes, 2) + " min"),
+            line("Backing incl. waste   ", text::fixed(q.backing, 2) + " m\u00B2"),
+            line("Wholesale order   USD ", text::fixed(q.total, 2)),
+            line("Unit estimate   USD ", text::fixed(q.unit, 2)),
+        },
+    };
+}
+
+QByteArray workOrder(std::span<const Design> designs, const RunPlan& plan) {
+    std::vector<PrintSheet::Page> pages;
+    pages.reserve(designs.size());
+    for (const Design& design : designs) {
+        pages.push_back(workOrderPage(design, plan));
+    }
+    return PrintSheet::data(pages, QStringLiteral("Loomvane"));
+}
+
+}  // namespace
+
+QByteArray make(std::span<const Design> designs, const RunPlan& plan, bool pdf) {
+    return pdf ? workOrder(designs, plan) : schedule(designs, plan);
+}
+
+}  // namespace loomvane::JobExports

@@ -1,0 +1,188 @@
+#include "documents/print_sheet.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+#include <string>
+
+#include "costing/number_text.h"
+
+namespace loomvane {
+
+DocumentError::DocumentError() : std::runtime_error("The file couldn\u2019t be saved.") {}
+
+namespace PrintSheet {
+namespace {
+
+// The sheet is laid out in PDF points with the origin at the lower-left corner
+// (as a printer measures it); Qt paints from the top-left, so every y is flipped
+// through kPageHeight when drawn.
+constexpr double kPageWidth = 595.0;
+constexpr double kPageHeight = 842.0;
+constexpr double kLeft = 50.0;
+constexpr double kMaxLineWidth = 495.0;  // kPageWidth minus 50 on each side
+
+constexpr double kBrandY = 778.0;
+constexpr double kTitleY = 719.0;
+constexpr double kSubtitleY = 688.0;
+constexpr double kFirstLineY = 630.0;
+constexpr double kLineSpacing = 25.0;
+constexpr double kRuleBelowBaseline = 8.0;
+constexpr double kFooterY = 43.0;
+
+constexpr float kTextGrey = 0.12f;
+constexpr float kRuleGrey = 0.91f;
+
+enum class Face { Regular, Bold };
+
+// The sheet's typeface is Liberation Sans, registered from its files so that
+// the document looks the same whatever fontconfig would choose for a family
+// name. Registered once per process; Qt embeds the used glyphs in every PDF.
+QString sheetFamily() {
+    static const QString family = [] {
+        const char* const folders[] = {"/usr/share/fonts/truetype/liberation2/",
+                                       "/usr/share/fonts/truetype/liberation/"};
+        QString found;
+        for (const char* folder : folders) {
+            for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
+                const QString path = QString::fromLatin1(folder) + QString::fromLatin1(file);
+                if (!QFile::exists(path)) {
+                    continue;
+                }
+                const QStringList families =
+                    QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
+                if (!families.isEmpty()) {
+                    found = families.first();
+                }
+            }
+            if (!found.isEmpty()) {
+                break;
+            }
+        }
+        // Not installed as files we know: let the system's font matching find it by name.
+        return found.isEmpty() ? QStringLiteral("Liberation Sans") : found;
+    }();
+    return family;
+}
+
+QFont sheetFont(Face face, double sizePoints) {
+    QFont font(sheetFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(face == Face::Bold ? QFont::Bold : QFont::Normal);
+    font.setPointSizeF(sizePoints);  // the writer runs at 72 dpi: one point is one unit
+    return font;
+}
+
+// One line of text with its baseline starting at (kLeft, baselineY), y measured
+// from the bottom of the sheet. Lines wider than the text column are squeezed
+// horizontally to fit exactly; their height stays.
+void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, double baselineY) {
+    const QFont font = sheetFont(face, sizePoints);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgbF(kTextGrey, kTextGrey, kTextGrey));
+    const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+
+    painter.save();
+    painter.translate(kLeft, kPageHeight - baselineY);
+    if (width > kMaxLineWidth) {
+        painter.scale(kMaxLineWidth / width, 1.0);
+    }
+    painter.drawText(QPointF(0.0, 0.0), text);
+    painter.restore();
+}
+
+void drawRule(QPainter& painter, double y) {
+    QPen pen(QColor::fromRgbF(kRuleGrey, kRuleGrey, kRuleGrey));
+    pen.setWidthF(1.0);
+    pen.setCosmetic(false);
+    pen.setCapStyle(Qt::FlatCap);  // the rule ends exactly at the text column's edges
+    painter.setPen(pen);
+    const double qtY = kPageHeight - y;
+    painter.drawLine(QLineF(kLeft, qtY, kPageWidth - kLeft, qtY));
+}
+
+void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, std::size_t number, std::size_t count) {
+    drawTextLine(painter, upperBrand, Face::Bold, 10.0, kBrandY);
+    drawTextLine(painter, page.title, Face::Bold, 27.0, kTitleY);
+    drawTextLine(painter, page.subtitle, Face::Regular, 12.0, kSubtitleY);
+    for (qsizetype i = 0; i < page.lines.size(); ++i) {
+        const double baseline = kFirstLineY - kLineSpacing * static_cast<double>(i);
+        drawRule(painter, baseline - kRuleBelowBaseline);
+        drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
+    }
+    const std::string counter =
+        text::integer(static_cast<std::int64_t>(number)) + " / " + text::integer(static_cast<std::int64_t>(count));
+    drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0, kFooterY);
+}
+
+// A PDF with an empty page tree. A painter on a QPdfWriter always opens a
+// first page, so a document without pages is written out directly.
+QByteArray documentWithoutPages() {
+    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    const qsizetype catalog = pdf.size();
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    const qsizetype pageTree = pdf.size();
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const qsizetype xref = pdf.size();
+    // Cross-reference entries are exactly 20 bytes each: 10-digit offset, space, generation, type, space LF.
+    const auto entry = [](qsizetype offset) {
+        return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    };
+    pdf += "xref\n0 3\n0000000000 65535 f \n" + entry(catalog) + entry(pageTree);
+    pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+}  // namespace
+
+QByteArray data(std::span<const Page> pages, const QString& brand) {
+    if (pages.empty()) {
+        return documentWithoutPages();
+    }
+    // Fonts and the PDF engine's text layout need the GUI application object.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        throw DocumentError();
+    }
+
+    QByteArray bytes;
+    QBuffer sink(&bytes);
+    if (!sink.open(QIODevice::WriteOnly)) {
+        throw DocumentError();
+    }
+    {
+        QPdfWriter writer(&sink);
+        const QPageSize a4(QSizeF(kPageWidth, kPageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        writer.setPageLayout(QPageLayout(a4, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setResolution(72);
+
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            throw DocumentError();
+        }
+        // Case mapping of QString is Unicode's own, independent of the locale.
+        const QString upperBrand = brand.toUpper();
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            if (k > 0 && !writer.newPage()) {
+                throw DocumentError();
+            }
+            drawPage(painter, pages[k], upperBrand, k + 1, pages.size());
+        }
+        if (!painter.end()) {
+            throw DocumentError();
+        }
+    }
+    return bytes;
+}
+
+}  // namespace PrintSheet
+}  // namespace loomvane

@@ -1,0 +1,113 @@
+// Reads back what a PDF shows, through poppler: pages, their text lines with
+// position and size, fonts, and rendered pixels. Tests state what an operator
+// would see on the sheet, not which bytes the writer chose.
+#pragma once
+
+#include <poppler-document.h>
+#include <poppler-font.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loomvane::testing {
+
+// Vertical metrics of Liberation Sans, in font units per 2048: a text box from
+// poppler spans ascent plus descent, with the baseline at the ascent.
+constexpr double kAscent = 1854.0 / 2048.0;
+constexpr double kDescent = 434.0 / 2048.0;
+constexpr double kSpaceAdvance = 569.0 / 2048.0;
+constexpr double kPageHeight = 842.0;
+
+struct TextLine {
+    std::string text;  // words with the spaces between them restored from the gaps
+    double left;       // x of the first glyph's origin, points
+    double right;      // end of the last glyph's advance, points
+    double baseline;   // from the bottom edge of the page, points
+    double fontSize;   // points
+    std::string font;  // PDF name of the first word's font, e.g. "LiberationSans-Bold"
+};
+
+struct PdfPage {
+    double width;
+    double height;
+    std::vector<TextLine> lines;  // top to bottom
+};
+
+class PdfReading {
+public:
+    // poppler reads from the buffer for as long as the document lives, so it keeps its own copy.
+    explicit PdfReading(QByteArray bytes)
+        : bytes_(std::move(bytes)),
+          document_(poppler::document::load_from_raw_data(bytes_.constData(), static_cast<int>(bytes_.size()))) {}
+
+    bool opened() const { return document_ != nullptr; }
+    int pageCount() const { return document_->pages(); }
+    std::vector<poppler::font_info> fonts() const { return document_->fonts(); }
+
+    PdfPage page(int index) const {
+        const std::unique_ptr<poppler::page> page(document_->create_page(index));
+        const poppler::rectf box = page->page_rect(poppler::media_box);
+        PdfPage result{box.width(), box.height(), {}};
+
+        std::vector<poppler::text_box> words = page->text_list(poppler::page::text_list_include_font);
+        std::stable_sort(words.begin(), words.end(), [](const poppler::text_box& a, const poppler::text_box& b) {
+            return a.bbox().y() < b.bbox().y() - 0.5 ||
+                   (std::abs(a.bbox().y() - b.bbox().y()) <= 0.5 && a.bbox().x() < b.bbox().x());
+        });
+        for (const poppler::text_box& word : words) {
+            const poppler::rectf r = word.bbox();
+            const double size = r.height() / (kAscent + kDescent);
+            const double baseline = kPageHeight - (r.y() + size * kAscent);
+            const poppler::byte_array utf8 = word.text().to_utf8();
+            const std::string text(utf8.begin(), utf8.end());
+            if (!result.lines.empty() && std::abs(result.lines.back().baseline - baseline) < 0.5) {
+                TextLine& line = result.lines.back();
+                // A space of this font is 0.278 em; a line squeezed to fit keeps its words apart by at least one.
+                const double gap = r.x() - line.right;
+                const int spaces = std::max(1, static_cast<int>(std::lround(gap / (kSpaceAdvance * size))));
+                line.text += std::string(static_cast<std::size_t>(spaces), ' ') + text;
+                line.right = r.x() + r.width();
+            } else {
+                result.lines.push_back(TextLine{text, r.x(), r.x() + r.width(), baseline, size, word.get_font_name(0)});
+            }
+        }
+        return result;
+    }
+
+    // Grey level 0-255 of the pixel covering the point (x, y) of page `index`,
+    // y measured from the bottom, rendered at `dpi`. Pick points well inside a
+    // shape: edge pixels are blended with the paper.
+    struct Raster {
+        poppler::image image;
+        double scale;  // pixels per point
+        int greyAt(double x, double y) const {
+            const int column = static_cast<int>(std::floor(x * scale));
+            const int row = static_cast<int>(std::floor((kPageHeight - y) * scale));
+            const auto* pixel =
+                reinterpret_cast<const std::uint8_t*>(image.const_data()) + row * image.bytes_per_row() + column * 4;
+            return (pixel[0] + pixel[1] + pixel[2]) / 3;  // BGRA; the sheet is grey only
+        }
+    };
+    Raster render(int index, double dpi) const {
+        const std::unique_ptr<poppler::page> page(document_->create_page(index));
+        poppler::page_renderer renderer;
+        renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+        renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+        renderer.set_image_format(poppler::image::format_argb32);
+        return Raster{renderer.render_page(page.get(), dpi, dpi), dpi / 72.0};
+    }
+
+private:
+    QByteArray bytes_;
+    std::unique_ptr<poppler::document> document_;
+};
+
+}  // namespace loomvane::testing
