@@ -22,21 +22,26 @@ std::size_t movementsOf(const testing::Bytes& bytes, const char* name) {
     return Design::read(bytes, name).moves.size();
 }
 
-void reportThroughput(benchmark::State& state, std::size_t fileBytes, std::size_t records) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * records),
+// Records are the DST's 3-byte records, or the PES stream's coordinate pairs
+// (one per movement).
+std::size_t recordsOf(const testing::Bytes& bytes, const char* name) {
+    return lowercaseExtension(name) == "dst" ? (bytes.size() - testing::kDstHeaderBytes) / 3 : movementsOf(bytes, name);
+}
+
+void reportThroughput(benchmark::State& state, const testing::Bytes& bytes, const char* name) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * recordsOf(bytes, name)),
                                                      benchmark::Counter::kIsRate);
-    state.counters["movements"] = static_cast<double>(records);
+    state.counters["movements"] = static_cast<double>(movementsOf(bytes, name));
 }
 
 void readDesign(benchmark::State& state, const testing::Bytes& bytes, const char* name) {
-    const std::size_t movements = movementsOf(bytes, name);
     for (auto _ : state) {
         Design design = Design::read(bytes, name);
         benchmark::DoNotOptimize(design.moves.data());
         benchmark::ClobberMemory();
     }
-    reportThroughput(state, bytes.size(), movements);
+    reportThroughput(state, bytes, name);
 }
 
 // The floor: the same number of movements, allocated once and filled in order.
@@ -52,7 +57,7 @@ void fillMovements(benchmark::State& state, const testing::Bytes& bytes, const c
         benchmark::DoNotOptimize(moves.data());
         benchmark::ClobberMemory();
     }
-    reportThroughput(state, bytes.size(), movements);
+    reportThroughput(state, bytes, name);
 }
 
 void BM_ReadLargestDst(benchmark::State& state) { readDesign(state, largestDst(), "largest.dst"); }
