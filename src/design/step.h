@@ -14,11 +14,17 @@ namespace loomvane::detail {
 inline double stepLengthMM(std::int64_t dx, std::int64_t dy) {
     constexpr int kTable = 128;
     static const auto table = [] {
+        // The table must be filled by the C library at run time. A compiler may
+        // evaluate a constant initialiser itself, with a correctly rounded
+        // hypot that differs from the library's in the last bit for some steps
+        // (127 by 35, for one); the volatile zero keeps it from doing so.
+        volatile int runTimeZero = 0;
+        const int zero = runTimeZero;
         std::array<double, kTable * kTable> t{};
         for (int a = 0; a < kTable; ++a) {
             for (int b = 0; b < kTable; ++b) {
                 t[static_cast<std::size_t>(a * kTable + b)] =
-                    std::hypot(static_cast<double>(a), static_cast<double>(b)) / 10.0;
+                    std::hypot(static_cast<double>(a + zero), static_cast<double>(b + zero)) / 10.0;
             }
         }
         return t;

@@ -1,0 +1,85 @@
+// Large synthetic designs for the reading benchmarks: a deterministic mixture
+// of fill and satin stitches with some jumps and colour changes, as a shop's
+// biggest files look.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "design/design_bytes.h"
+
+namespace loomvane::bench {
+
+// Small deterministic generator, so every run reads the same bytes.
+class Shuttle {
+public:
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    int between(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1)); }
+
+private:
+    std::uint64_t state_ = 0x5EED;
+};
+
+// A DST file of exactly `fileBytes` bytes: header, records, an end record and
+// 0 to 2 trailing bytes. About 1.5 % jumps, a colour change every 250,000 records.
+inline testing::Bytes syntheticDst(std::size_t fileBytes) {
+    testing::Bytes bytes = testing::dstFile({});
+    bytes.reserve(fileBytes);
+    const std::size_t records = (fileBytes - testing::kDstHeaderBytes) / 3;
+    Shuttle shuttle;
+    bool satinLeft = false;
+    for (std::size_t i = 0; i + 1 < records; ++i) {
+        if (i % 250'000 == 249'999) {
+            testing::appendDstRecord(bytes, shuttle.between(-121, 121), shuttle.between(-121, 121),
+                                     testing::DstKind::colorChange);
+        } else if (shuttle.next() % 200 < 3) {
+            testing::appendDstRecord(bytes, shuttle.between(-121, 121), shuttle.between(-121, 121),
+                                     testing::DstKind::jump);
+        } else if (i % 4000 < 1500) {
+            // satin column: long zigzags across a narrow band
+            satinLeft = !satinLeft;
+            testing::appendDstRecord(bytes, satinLeft ? -shuttle.between(30, 70) : shuttle.between(30, 70),
+                                     shuttle.between(1, 4), testing::DstKind::stitch);
+        } else {
+            // tatami fill: rows of medium stitches
+            testing::appendDstRecord(bytes, shuttle.between(20, 40), shuttle.between(-3, 3), testing::DstKind::stitch);
+        }
+    }
+    testing::appendDstRecord(bytes, 0, 0, testing::DstKind::end);
+    bytes.resize(fileBytes, 0x00);
+    return bytes;
+}
+
+// A PES file whose stitch stream holds `pairs` coordinate pairs: mostly short
+// steps, some long ones, about 1 % long jumps and a colour change every 200,000 pairs.
+inline testing::Bytes syntheticPes(std::size_t pairs) {
+    testing::Bytes stream;
+    stream.reserve(pairs * 3);
+    Shuttle shuttle;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (i % 200'000 == 199'999) {
+            stream.insert(stream.end(), {0xFE, 0xB0, static_cast<std::uint8_t>(i / 200'000)});
+        }
+        const std::uint32_t kind = shuttle.next() % 100;
+        if (kind == 0) {
+            testing::appendPecCoordinate(stream, shuttle.between(-2048, 2047), true);
+            testing::appendPecCoordinate(stream, shuttle.between(-2048, 2047), true);
+        } else if (kind < 10) {
+            testing::appendPecCoordinate(stream, shuttle.between(-120, 120), false, true);
+            testing::appendPecCoordinate(stream, shuttle.between(-5, 5));
+        } else {
+            testing::appendPecCoordinate(stream, shuttle.between(-60, 60));
+            testing::appendPecCoordinate(stream, shuttle.between(-8, 8));
+        }
+    }
+    stream.insert(stream.end(), {0xFF, 0x00});
+    return testing::pesFile(stream, 12);
+}
+
+inline constexpr std::size_t kLargestDstBytes = 15'999'999;
+inline constexpr std::size_t kLargePesPairs = 3'000'000;
+
+}  // namespace loomvane::bench
