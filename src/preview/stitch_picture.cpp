@@ -1,0 +1,57 @@
+#include "preview/stitch_picture.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace loomvane {
+
+void StitchPicture::clear() {
+    image_ = QImage();
+    design_.reset();
+}
+
+const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, double devicePixelRatio) {
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    const auto count = static_cast<std::int64_t>(drawing.design.moves.size());
+    const std::int64_t shown = shownMovements(count, drawing.progress);
+
+    const bool samePicture = !image_.isNull() && image_.size() == pixels &&
+                             image_.devicePixelRatio() == devicePixelRatio && design_ == drawing.design.id() &&
+                             moveCount_ == count && band_ == drawing.band && shown >= shown_;
+    if (samePicture && shown == shown_) {
+        return image_;
+    }
+
+    if (!samePicture) {
+        // Background and grid depend on the canvas alone; the antialiased
+        // hairlines of the grid cost more than a copy, so they are kept.
+        if (ground_.size() != pixels || ground_.devicePixelRatio() != devicePixelRatio) {
+            ground_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            ground_.setDevicePixelRatio(devicePixelRatio);
+            QPainter painter(&ground_);
+            StitchDrawing::paintGround(painter, QSizeF(size));
+        }
+        if (image_.size() != pixels) {
+            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        }
+        image_.setDevicePixelRatio(devicePixelRatio);
+        std::memcpy(image_.bits(), ground_.constBits(), static_cast<std::size_t>(ground_.sizeInBytes()));
+
+        design_ = drawing.design.id();
+        moveCount_ = count;
+        band_ = drawing.band;
+        fit_ = fitDesign(designBounds(drawing.design), QSizeF(size));
+        shown_ = 0;
+        needle_ = fit_.map(0, 0);
+    }
+
+    if (shown > shown_) {
+        QPainter painter(&image_);
+        needle_ = drawing.paintMovements(painter, fit_, shown_, shown, needle_);
+        shown_ = shown;
+    }
+    return image_;
+}
+
+}  // namespace loomvane
