@@ -38,7 +38,7 @@ void fullPaint(benchmark::State& state) {
     }
     state.counters["movements"] = static_cast<double>(design.moves.size());
 }
-BENCHMARK(fullPaint)->Arg(0)->Arg(1000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullPaint)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void fullPaintOnePass(benchmark::State& state) {
     const Design& design = designOf(state.range(0));
@@ -49,6 +49,20 @@ void fullPaintOnePass(benchmark::State& state) {
     }
 }
 BENCHMARK(fullPaintOnePass)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// What the widget does when another design is chosen: a full repaint of the
+// kept picture, on a background and grid it already has.
+void pictureForNewDesign(benchmark::State& state) {
+    const Design& design = designOf(state.range(0));
+    const Design other{design.name, design.moves, design.colors};  // same movements, another design
+    loomvane::StitchPicture picture;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        benchmark::DoNotOptimize(picture.update(loomvane::StitchDrawing{flip ? design : other, -1, 1.0}, kCanvas, 1.0));
+    }
+}
+BENCHMARK(pictureForNewDesign)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // One 40 ms replay step: the movements between progress p and p + 0.0125.
 void replayStep(benchmark::State& state) {

@@ -14,10 +14,14 @@ StitchCanvas::StitchCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void StitchCanvas::setDrawing(const Design* design, std::int64_t band, double progress) {
-    if (design == design_ && band == band_ && progress == progress_) {
+    // Compare identities, not addresses: a new queue may put another design
+    // where the old one was.
+    const std::optional<DesignId> id = design != nullptr ? std::optional(design->id()) : std::nullopt;
+    if (design == design_ && id == designId_ && band == band_ && progress == progress_) {
         return;
     }
     design_ = design;
+    designId_ = id;
     band_ = band;
     progress_ = progress;
     update();

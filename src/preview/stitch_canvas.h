@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 #include "design/design.h"
 #include "preview/stitch_picture.h"
@@ -31,6 +32,7 @@ protected:
 
 private:
     const Design* design_ = nullptr;
+    std::optional<DesignId> designId_;
     std::int64_t band_ = -1;
     double progress_ = 1.0;
     StitchPicture picture_;

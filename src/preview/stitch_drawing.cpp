@@ -99,12 +99,13 @@ void StitchDrawing::paint(QPainter& painter, QSizeF size) const {
     paintMovements(painter, fit, 0, shown, fit.map(0, 0));
 }
 
-void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
+namespace {
+
+void strokeGround(QPainter& painter, QSizeF size) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double width = size.width();
     const double height = size.height();
-
     painter.fillRect(QRectF(0, 0, width, height), previewBackground());
 
     // One path for the whole grid, stroked once. Each coordinate is k × 20 so
@@ -120,6 +121,46 @@ void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
     }
     painter.strokePath(grid, strokePen(previewGridLine(), kGridWidth));
     painter.restore();
+}
+
+// The antialiased hairlines of the grid cost several milliseconds on a large
+// canvas, more than the stitches of a small design. The ground is opaque, so a
+// kept copy drawn 1:1 onto an image of the same format and pixel density gives
+// the very same pixels; any other device is painted directly.
+const QImage* keptGround(QPainter& painter, QSizeF size) {
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    const double ratio = image->devicePixelRatio();
+    const QSize pixels = (size * ratio).toSize();
+    if (pixels != image->size() || QSizeF(pixels) != size * ratio ||
+        painter.deviceTransform() != QTransform::fromScale(ratio, ratio) || painter.hasClipping() ||
+        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    thread_local QImage ground;
+    if (ground.size() != pixels || ground.devicePixelRatio() != ratio) {
+        ground = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        ground.setDevicePixelRatio(ratio);
+        QPainter groundPainter(&ground);
+        strokeGround(groundPainter, size);
+    }
+    return &ground;
+}
+
+}  // namespace
+
+void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
+    if (const QImage* ground = keptGround(painter, size)) {
+        painter.drawImage(QPointF(0, 0), *ground);
+    } else {
+        strokeGround(painter, size);
+    }
 }
 
 QPointF StitchDrawing::paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,

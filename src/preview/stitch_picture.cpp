@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include <cstring>
-
 namespace loomvane {
 
 void StitchPicture::clear() {
@@ -24,19 +22,12 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
     }
 
     if (!samePicture) {
-        // Background and grid depend on the canvas alone; the antialiased
-        // hairlines of the grid cost more than a copy, so they are kept.
-        if (ground_.size() != pixels || ground_.devicePixelRatio() != devicePixelRatio) {
-            ground_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            ground_.setDevicePixelRatio(devicePixelRatio);
-            QPainter painter(&ground_);
-            StitchDrawing::paintGround(painter, QSizeF(size));
-        }
         if (image_.size() != pixels) {
             image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         }
         image_.setDevicePixelRatio(devicePixelRatio);
-        std::memcpy(image_.bits(), ground_.constBits(), static_cast<std::size_t>(ground_.sizeInBytes()));
+        QPainter painter(&image_);
+        StitchDrawing::paintGround(painter, QSizeF(size));
 
         design_ = drawing.design.id();
         moveCount_ = count;

@@ -28,7 +28,6 @@ public:
     void clear();
 
 private:
-    QImage ground_;            // background and grid for the current canvas
     QImage image_;
     std::optional<DesignId> design_;
     std::int64_t moveCount_ = 0;

@@ -81,6 +81,27 @@ TEST(StitchDrawingGround, NoLineOnTheRightOrBottomEdgeOfAMultipleOf20) {
     EXPECT_EQ(image.pixel(199, 10), previewBackground().rgba());
 }
 
+TEST(StitchDrawingGround, KeptGroundIsTheGroundPaintedDirectly) {
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QSize size : {QSize(290, 255), QSize(801, 333)}) {
+            const QImage kept = [&] {
+                QImage image = testing::blankCanvas(size, ratio);
+                QPainter painter(&image);
+                StitchDrawing::paintGround(painter, QSizeF(size));
+                return image;
+            }();
+            // Another pixel format rules out the kept copy; the ground is opaque,
+            // so both formats hold the same values.
+            QImage direct = testing::blankCanvas(size, ratio).convertToFormat(QImage::Format_ARGB32);
+            QPainter painter(&direct);
+            StitchDrawing::paintGround(painter, QSizeF(size));
+            painter.end();
+            EXPECT_EQ(testing::differingPixels(kept, direct.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 0)
+                << ratio << "x, " << size.width();
+        }
+    }
+}
+
 TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
     const Design empty{"empty.dst"};
     EXPECT_EQ(testing::differingPixels(paintDrawing(empty, -1, 1.0), groundOnly()), 0);
