@@ -113,7 +113,6 @@ PreviewPane::PreviewPane(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kRowSpacing);
-    column->setAlignment(Qt::AlignLeft);
 
     column->addWidget(canvas_, 1);
 
@@ -133,7 +132,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     size_->setFont(captionFont(font()));
     size_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     size_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(size_);
+    column->addWidget(size_, 0, Qt::AlignLeft);
 
     connect(replay_, &QPushButton::clicked, this, &PreviewPane::replayPressed);
     // Set from the desk's state under a signal blocker, so only the operator's
@@ -172,8 +171,8 @@ void PreviewPane::showDesign(const Design* design, qint64 band, double progress,
 
     {
         const QSignalBlocker blocker(passes_);
-        const int index = passes_->findData(band);
-        passes_->setCurrentIndex(index >= 0 ? index : 0);
+        // A band this design does not have shows no item rather than a wrong one.
+        passes_->setCurrentIndex(passes_->findData(band));
     }
     {
         const QSignalBlocker blocker(slider_);
