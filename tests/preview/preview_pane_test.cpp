@@ -26,8 +26,8 @@ Design badge() {
                   3};
 }
 
-struct PaneFixture : ::testing::Test {
-    PaneFixture() { pane.resize(600, 400); }
+struct PreviewPaneWidgets : ::testing::Test {
+    PreviewPaneWidgets() { pane.resize(600, 400); }
     QPushButton* button() const { return pane.findChild<QPushButton*>(); }
     QSlider* slider() const { return pane.findChild<QSlider*>(); }
     QComboBox* picker() const { return pane.findChild<QComboBox*>(); }
@@ -35,7 +35,7 @@ struct PaneFixture : ::testing::Test {
     PreviewPane pane;
 };
 
-TEST_F(PaneFixture, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
+TEST_F(PreviewPaneWidgets, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     EXPECT_EQ(button()->text(), "Replay");
@@ -48,7 +48,7 @@ TEST_F(PaneFixture, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
     EXPECT_EQ(button()->text(), "Replay");
 }
 
-TEST_F(PaneFixture, ButtonForwardsThePressOnly) {
+TEST_F(PreviewPaneWidgets, ButtonForwardsThePressOnly) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     QSignalSpy pressed(&pane, &PreviewPane::replayPressed);
@@ -59,7 +59,7 @@ TEST_F(PaneFixture, ButtonForwardsThePressOnly) {
     EXPECT_EQ(button()->text(), "Replay") << "the desk decides; the pane shows what it is told";
 }
 
-TEST_F(PaneFixture, PickerOffersAllPassesThenOneItemPerPass) {
+TEST_F(PreviewPaneWidgets, PickerOffersAllPassesThenOneItemPerPass) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     QComboBox* passes = picker();
@@ -74,7 +74,7 @@ TEST_F(PaneFixture, PickerOffersAllPassesThenOneItemPerPass) {
     EXPECT_EQ(passes->currentIndex(), 0);
 }
 
-TEST_F(PaneFixture, PickerFollowsBandAndForwardsTheOperatorsChoice) {
+TEST_F(PreviewPaneWidgets, PickerFollowsBandAndForwardsTheOperatorsChoice) {
     const Design design = badge();
     QSignalSpy chosen(&pane, &PreviewPane::bandChosen);
     pane.showDesign(&design, 1, 1.0, false);
@@ -85,7 +85,7 @@ TEST_F(PaneFixture, PickerFollowsBandAndForwardsTheOperatorsChoice) {
     EXPECT_EQ(chosen.takeFirst().at(0).toLongLong(), 2);
 }
 
-TEST_F(PaneFixture, PickerItemsFollowTheDesign) {
+TEST_F(PreviewPaneWidgets, PickerItemsFollowTheDesign) {
     const Design three = badge();
     const Design one{"one.dst", {stitchAt(10, 10)}};
     pane.showDesign(&three, 2, 1.0, false);
@@ -94,7 +94,7 @@ TEST_F(PaneFixture, PickerItemsFollowTheDesign) {
     EXPECT_EQ(picker()->currentText(), "All passes");
 }
 
-TEST_F(PaneFixture, SliderFollowsProgressWithoutEchoing) {
+TEST_F(PreviewPaneWidgets, SliderFollowsProgressWithoutEchoing) {
     const Design design = badge();
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
     for (double progress : {1.0, 0.0, 0.0125, 0.4, 1.0}) {
@@ -104,7 +104,7 @@ TEST_F(PaneFixture, SliderFollowsProgressWithoutEchoing) {
     EXPECT_EQ(moved.count(), 0);
 }
 
-TEST_F(PaneFixture, SliderForwardsTheOperatorsMove) {
+TEST_F(PreviewPaneWidgets, SliderForwardsTheOperatorsMove) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
@@ -116,14 +116,14 @@ TEST_F(PaneFixture, SliderForwardsTheOperatorsMove) {
     EXPECT_DOUBLE_EQ(moved.takeFirst().at(0).toDouble(), 0.2);
 }
 
-TEST_F(PaneFixture, SizeLineSummarisesSizeAndLongJumps) {
+TEST_F(PreviewPaneWidgets, SizeLineSummarisesSizeAndLongJumps) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     EXPECT_EQ(sizeLabel()->text(), QString::fromUtf8("84.6 \u00D7 51.0 mm   \u00B7   2 long jumps > 3.5 mm"));
     EXPECT_EQ(sizeLine(Design{"empty.dst"}), QString::fromUtf8("0.0 \u00D7 0.0 mm   \u00B7   0 long jumps > 3.5 mm"));
 }
 
-TEST_F(PaneFixture, SizeLineDigitsAllHaveOneWidth) {
+TEST_F(PreviewPaneWidgets, SizeLineDigitsAllHaveOneWidth) {
     const QFontMetricsF metrics(sizeLabel()->font());
     const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
     for (char digit = '1'; digit <= '9'; ++digit) {
@@ -132,7 +132,7 @@ TEST_F(PaneFixture, SizeLineDigitsAllHaveOneWidth) {
     EXPECT_LT(sizeLabel()->font().pointSizeF(), pane.font().pointSizeF());
 }
 
-TEST_F(PaneFixture, DrawingIsNamedAndAtLeast290By255) {
+TEST_F(PreviewPaneWidgets, DrawingIsNamedAndAtLeast290By255) {
     const auto* canvas = pane.canvas();
     EXPECT_EQ(canvas->accessibleName(),
               "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.");
@@ -141,7 +141,7 @@ TEST_F(PaneFixture, DrawingIsNamedAndAtLeast290By255) {
     EXPECT_EQ(canvas->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
 }
 
-TEST_F(PaneFixture, CanvasShowsWhatTheDeskHandsIn) {
+TEST_F(PreviewPaneWidgets, CanvasShowsWhatTheDeskHandsIn) {
     const Design design = badge();
     pane.show();
     pane.showDesign(&design, 0, 0.5, true);
@@ -154,7 +154,7 @@ TEST_F(PaneFixture, CanvasShowsWhatTheDeskHandsIn) {
     EXPECT_EQ(sizeLabel()->text(), "");
 }
 
-TEST_F(PaneFixture, RowsAreNineApartWithTheDrawingOnTop) {
+TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     const Design design = badge();
     pane.showDesign(&design, -1, 1.0, false);
     pane.show();
