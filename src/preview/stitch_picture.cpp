@@ -4,13 +4,14 @@
 
 namespace loomvane {
 
-void StitchPicture::clear() {
-    image_ = QImage();
-    design_.reset();
-}
-
 const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, double devicePixelRatio) {
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    if (pixels.isEmpty()) {
+        // A canvas not laid out yet: nothing to paint on.
+        image_ = QImage();
+        design_.reset();
+        return image_;
+    }
     const auto count = static_cast<std::int64_t>(drawing.design.moves.size());
     const std::int64_t shown = shownMovements(count, drawing.progress);
 

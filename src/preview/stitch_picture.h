@@ -24,9 +24,6 @@ public:
 
     const QImage& image() const { return image_; }
 
-    // Drops the picture so the next update paints in full.
-    void clear();
-
 private:
     QImage image_;
     std::optional<DesignId> design_;

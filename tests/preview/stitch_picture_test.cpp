@@ -127,3 +127,17 @@ TEST(StitchPicture, SyntheticDesignHasStitchesPassesAndLongJumps) {
 
 }  // namespace
 }  // namespace loomvane
+
+namespace loomvane {
+namespace {
+
+TEST(StitchPicture, CanvasWithoutAreaGivesNoPictureAndRecovers) {
+    const Design design = testing::syntheticDesign(500);
+    StitchPicture picture;
+    EXPECT_TRUE(picture.update(StitchDrawing{design, -1, 0.5}, QSize(0, 0), 1.0).isNull());
+    const QImage& kept = picture.update(StitchDrawing{design, -1, 0.7}, QSize(290, 255), 1.0);
+    EXPECT_EQ(testing::differingPixels(kept, testing::paintDrawing(design, -1, 0.7)), 0);
+}
+
+}  // namespace
+}  // namespace loomvane
