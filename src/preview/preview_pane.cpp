@@ -1,0 +1,191 @@
+#include "preview/preview_pane.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+#include "costing/number_text.h"
+#include "preview/stitch_canvas.h"
+
+namespace loomvane {
+namespace {
+
+constexpr int kRowSpacing = 9;
+constexpr int kPickerWidth = 110;
+constexpr int kIconSize = 16;
+
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// Draws an icon shape in the button text colour, at 1x and 2x.
+template <typename Shape>
+QIcon drawnIcon(const QColor& colour, Shape shape) {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(kIconSize * scale, kIconSize * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        shape(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon playIcon(const QColor& colour) {
+    return drawnIcon(colour, [](QPainter& painter) {
+        QPainterPath triangle;
+        triangle.moveTo(4, 2.5);
+        triangle.lineTo(13.5, 8);
+        triangle.lineTo(4, 13.5);
+        triangle.closeSubpath();
+        painter.drawPath(triangle);
+    });
+}
+
+QIcon pauseIcon(const QColor& colour) {
+    return drawnIcon(colour, [](QPainter& painter) {
+        painter.drawRoundedRect(QRectF(3.5, 2.5, 3.5, 11), 0.8, 0.8);
+        painter.drawRoundedRect(QRectF(9, 2.5, 3.5, 11), 0.8, 0.8);
+    });
+}
+
+bool digitsAreTabular(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A caption-sized font whose digits all have one width, so the numbers do not
+// shift when the design changes. Most UI fonts have tabular digits by default;
+// otherwise take the system's fixed-pitch font.
+QFont captionFont(const QFont& base) {
+    QFont font = base;
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.85));
+    } else {
+        font.setPixelSize(std::max(9, static_cast<int>(font.pixelSize() * 0.85)));
+    }
+    if (!digitsAreTabular(font)) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : fixed.pointSizeF());
+        font = fixed;
+    }
+    return font;
+}
+
+}  // namespace
+
+QString sizeLine(const Design& design) {
+    const DesignSize size = design.size();
+    return fromStd(text::fixed(size.width, 1)) + QStringLiteral(" \u00D7 ") + fromStd(text::fixed(size.height, 1)) +
+           QStringLiteral(" mm   \u00B7   ") + fromStd(text::integer(design.longJumps())) +
+           QStringLiteral(" long jumps > 3.5 mm");
+}
+
+PreviewPane::PreviewPane(QWidget* parent)
+    : QWidget(parent),
+      canvas_(new StitchCanvas(this)),
+      replay_(new QPushButton(this)),
+      slider_(new QSlider(Qt::Horizontal, this)),
+      passes_(new QComboBox(this)),
+      size_(new QLabel(this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kRowSpacing);
+
+    column->addWidget(canvas_, 1);
+
+    auto* controls = new QHBoxLayout;
+    slider_->setRange(0, kSliderSteps);
+    slider_->setSingleStep(kSliderSteps / 100);
+    slider_->setPageStep(kSliderSteps / 10);
+    slider_->setAccessibleName(QStringLiteral("Progress"));
+    passes_->setFixedWidth(kPickerWidth);
+    passes_->setAccessibleName(QStringLiteral("Color pass"));
+    replay_->setIconSize(QSize(kIconSize, kIconSize));
+    controls->addWidget(replay_, 0, Qt::AlignVCenter);
+    controls->addWidget(slider_, 1, Qt::AlignVCenter);
+    controls->addWidget(passes_, 0, Qt::AlignVCenter);
+    column->addLayout(controls);
+
+    size_->setFont(captionFont(font()));
+    size_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    size_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(size_, 0, Qt::AlignLeft);
+
+    connect(replay_, &QPushButton::clicked, this, &PreviewPane::replayPressed);
+    // Set from the desk's state under a signal blocker, so only the operator's
+    // own moves come out here.
+    connect(slider_, &QSlider::valueChanged, this,
+            [this](int value) { emit progressMoved(static_cast<double>(value) / kSliderSteps); });
+    // activated() fires for the operator's choice only, never for setCurrentIndex().
+    connect(passes_, &QComboBox::activated, this,
+            [this](int index) { emit bandChosen(passes_->itemData(index).toLongLong()); });
+
+    showDesign(nullptr, -1, 1.0, false);
+}
+
+void PreviewPane::showPasses(const Design* design) {
+    const qint64 passes = design != nullptr ? std::max<qint64>(design->colors, 0) : 0;
+    if (passes == shownPasses_) {
+        return;
+    }
+    const QSignalBlocker blocker(passes_);
+    passes_->clear();
+    passes_->addItem(QStringLiteral("All passes"), qint64{-1});
+    for (qint64 i = 0; i < passes; ++i) {
+        passes_->addItem(QStringLiteral("Pass ") + fromStd(text::integer(i + 1)), i);
+    }
+    shownPasses_ = passes;
+}
+
+void PreviewPane::showDesign(const Design* design, qint64 band, double progress, bool play) {
+    const std::optional<DesignId> id = design != nullptr ? std::optional(design->id()) : std::nullopt;
+    if (id != shownDesign_) {
+        // Only on a new design: the size line walks every movement.
+        showPasses(design);
+        size_->setText(design != nullptr ? sizeLine(*design) : QString());
+        shownDesign_ = id;
+    }
+
+    {
+        const QSignalBlocker blocker(passes_);
+        // A band this design does not have shows no item rather than a wrong one.
+        passes_->setCurrentIndex(passes_->findData(band));
+    }
+    {
+        const QSignalBlocker blocker(slider_);
+        const double clamped = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+        slider_->setValue(static_cast<int>(std::lround(clamped * kSliderSteps)));
+    }
+    if (shownPlay_ != play) {
+        const QColor ink = replay_->palette().color(QPalette::ButtonText);
+        replay_->setText(play ? QStringLiteral("Pause") : QStringLiteral("Replay"));
+        replay_->setIcon(play ? pauseIcon(ink) : playIcon(ink));
+        shownPlay_ = play;
+    }
+    canvas_->setDrawing(design, band, progress);
+}
+
+}  // namespace loomvane

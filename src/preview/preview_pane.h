@@ -1,0 +1,57 @@
+// The preview pane: the stitch drawing, the replay button, the progress slider,
+// the pass picker and a one-line size summary. It holds no desk state: the
+// desk calls showDesign() whenever the design, band, progress or play changes,
+// and the pane forwards the operator's actions as signals.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+#include "design/design.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace loomvane {
+
+class StitchCanvas;
+
+// "84.6 × 51.0 mm   ·   2 long jumps > 3.5 mm"
+QString sizeLine(const Design& design);
+
+class PreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSliderSteps = 10000;  // slider positions for progress 0 to 1
+
+    explicit PreviewPane(QWidget* parent = nullptr);
+
+    // Shows the desk's state; `design` is not owned, null for none. Cheap when
+    // only progress changed (one replay step).
+    void showDesign(const Design* design, qint64 band, double progress, bool play);
+
+    StitchCanvas* canvas() const { return canvas_; }
+
+signals:
+    void replayPressed();
+    void progressMoved(double progress);  // the operator moved the slider
+    void bandChosen(qint64 band);         // the operator chose a pass (-1: all)
+
+private:
+    void showPasses(const Design* design);
+
+    StitchCanvas* canvas_;
+    QPushButton* replay_;
+    QSlider* slider_;
+    QComboBox* passes_;
+    QLabel* size_;
+    std::optional<DesignId> shownDesign_;
+    qint64 shownPasses_ = -1;
+    std::optional<bool> shownPlay_;
+};
+
+}  // namespace loomvane

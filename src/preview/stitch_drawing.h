@@ -1,0 +1,75 @@
+// Painting one design's stitch path: dark background, a faint 20-point grid,
+// the design fitted and centred, stitches as solid lines in their pass colour
+// and long jumps as dashed pink lines. Works on any paint device.
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+
+#include <array>
+#include <cstdint>
+
+#include "design/design.h"
+
+class QPainter;
+
+namespace loomvane {
+
+// The five pass colours; a pass index selects entry (index mod 5). Entry 3 is
+// the pink that long jumps are drawn in.
+const std::array<QColor, 5>& palette();
+
+// The fixed colours of the drawing around the stitches.
+QColor previewBackground();
+QColor previewGridLine();
+QColor longJumpPink();
+
+// What a screen reader announces for the drawing.
+inline constexpr const char* kStitchPreviewAccessibleName =
+    "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.";
+
+// The box around all movements, the design origin always included.
+struct DesignBounds {
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+DesignBounds designBounds(const Design& design);
+
+// How design units (0.1 mm) map onto a canvas: the box keeps its aspect, fills
+// the tighter axis less 22 points each side, and is centred.
+struct StitchFit {
+    double scale;
+    std::int64_t centreX;   // centre of the box, halved toward zero
+    std::int64_t centreY;
+    double canvasCentreX;   // W / 2
+    double canvasCentreY;   // H / 2
+
+    QPointF map(std::int64_t x, std::int64_t y) const {
+        return {static_cast<double>(x - centreX) * scale + canvasCentreX,
+                static_cast<double>(y - centreY) * scale + canvasCentreY};
+    }
+};
+StitchFit fitDesign(const DesignBounds& bounds, QSizeF canvas);
+
+// Movements painted of `count` at `progress`: count × progress truncated, at most count.
+std::int64_t shownMovements(std::int64_t count, double progress);
+
+// One painting of a design. `band` < 0 paints all passes, k >= 0 only pass k;
+// `progress` (0 to 1) is the share of movements painted, from the first.
+struct StitchDrawing {
+    const Design& design;
+    std::int64_t band;
+    double progress;
+
+    // Paints the whole picture onto a canvas of `size` points.
+    void paint(QPainter& painter, QSizeF size) const;
+
+    // The pieces of paint(), for a host that keeps what is already painted:
+    // background and grid; then the walk over movements [from, to), starting
+    // with the needle at `needle` (canvas point), returning where it ends.
+    static void paintGround(QPainter& painter, QSizeF size);
+    QPointF paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
+                           QPointF needle) const;
+};
+
+}  // namespace loomvane

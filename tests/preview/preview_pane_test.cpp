@@ -1,0 +1,170 @@
+#include "preview/preview_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+#include "preview/paint_helpers.h"
+#include "preview/stitch_canvas.h"
+#include "preview/stitch_drawing.h"
+
+namespace loomvane {
+namespace {
+
+using testing::jumpAt;
+using testing::stitchAt;
+
+// 84.6 × 51.0 mm with two jumps over 3.5 mm and one of exactly 3.5 mm.
+Design badge() {
+    return Design{"badge.dst",
+                  {stitchAt(846, 0, 0), jumpAt(846, 510, 51.0, 1), jumpAt(846, 475, 3.5, 1), jumpAt(0, 475, 84.6, 2)},
+                  3};
+}
+
+struct PreviewPaneWidgets : ::testing::Test {
+    PreviewPaneWidgets() { pane.resize(600, 400); }
+    QPushButton* button() const { return pane.findChild<QPushButton*>(); }
+    QSlider* slider() const { return pane.findChild<QSlider*>(); }
+    QComboBox* picker() const { return pane.findChild<QComboBox*>(); }
+    QLabel* sizeLabel() const { return pane.findChild<QLabel*>(); }
+    PreviewPane pane;
+};
+
+TEST_F(PreviewPaneWidgets, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    EXPECT_EQ(button()->text(), "Replay");
+    EXPECT_FALSE(button()->icon().isNull());
+    const qint64 idleIcon = button()->icon().cacheKey();
+    pane.showDesign(&design, -1, 0.0, true);
+    EXPECT_EQ(button()->text(), "Pause");
+    EXPECT_NE(button()->icon().cacheKey(), idleIcon);
+    pane.showDesign(&design, -1, 0.4, false);
+    EXPECT_EQ(button()->text(), "Replay");
+}
+
+TEST_F(PreviewPaneWidgets, ButtonForwardsThePressOnly) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    QSignalSpy pressed(&pane, &PreviewPane::replayPressed);
+    QSignalSpy moved(&pane, &PreviewPane::progressMoved);
+    button()->click();
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(button()->text(), "Replay") << "the desk decides; the pane shows what it is told";
+}
+
+TEST_F(PreviewPaneWidgets, PickerOffersAllPassesThenOneItemPerPass) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    QComboBox* passes = picker();
+    ASSERT_EQ(passes->count(), 4);
+    const QStringList labels{"All passes", "Pass 1", "Pass 2", "Pass 3"};
+    for (int i = 0; i < passes->count(); ++i) {
+        EXPECT_EQ(passes->itemText(i), labels[i]);
+        EXPECT_EQ(passes->itemData(i).toLongLong(), i - 1);
+    }
+    EXPECT_EQ(passes->width(), 110);
+    EXPECT_EQ(passes->accessibleName(), "Color pass");
+    EXPECT_EQ(passes->currentIndex(), 0);
+}
+
+TEST_F(PreviewPaneWidgets, PickerFollowsBandAndForwardsTheOperatorsChoice) {
+    const Design design = badge();
+    QSignalSpy chosen(&pane, &PreviewPane::bandChosen);
+    pane.showDesign(&design, 1, 1.0, false);
+    EXPECT_EQ(picker()->currentText(), "Pass 2");
+    EXPECT_EQ(chosen.count(), 0) << "showing the state is not a choice";
+    emit picker()->activated(3);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toLongLong(), 2);
+}
+
+TEST_F(PreviewPaneWidgets, PickerItemsFollowTheDesign) {
+    const Design three = badge();
+    const Design one{"one.dst", {stitchAt(10, 10)}};
+    pane.showDesign(&three, 2, 1.0, false);
+    pane.showDesign(&one, -1, 1.0, false);
+    EXPECT_EQ(picker()->count(), 2);
+    EXPECT_EQ(picker()->currentText(), "All passes");
+}
+
+TEST_F(PreviewPaneWidgets, SliderFollowsProgressWithoutEchoing) {
+    const Design design = badge();
+    QSignalSpy moved(&pane, &PreviewPane::progressMoved);
+    for (double progress : {1.0, 0.0, 0.0125, 0.4, 1.0}) {
+        pane.showDesign(&design, -1, progress, true);
+        EXPECT_EQ(slider()->value(), qRound(progress * PreviewPane::kSliderSteps));
+    }
+    EXPECT_EQ(moved.count(), 0);
+}
+
+TEST_F(PreviewPaneWidgets, SliderForwardsTheOperatorsMove) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    QSignalSpy moved(&pane, &PreviewPane::progressMoved);
+    slider()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_DOUBLE_EQ(moved.takeFirst().at(0).toDouble(), 0.9);
+    slider()->setValue(2000);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_DOUBLE_EQ(moved.takeFirst().at(0).toDouble(), 0.2);
+}
+
+TEST_F(PreviewPaneWidgets, SizeLineSummarisesSizeAndLongJumps) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    EXPECT_EQ(sizeLabel()->text(), QString::fromUtf8("84.6 \u00D7 51.0 mm   \u00B7   2 long jumps > 3.5 mm"));
+    EXPECT_EQ(sizeLine(Design{"empty.dst"}), QString::fromUtf8("0.0 \u00D7 0.0 mm   \u00B7   0 long jumps > 3.5 mm"));
+}
+
+TEST_F(PreviewPaneWidgets, SizeLineDigitsAllHaveOneWidth) {
+    const QFontMetricsF metrics(sizeLabel()->font());
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(digit)), zero) << digit;
+    }
+    EXPECT_LT(sizeLabel()->font().pointSizeF(), pane.font().pointSizeF());
+}
+
+TEST_F(PreviewPaneWidgets, DrawingIsNamedAndAtLeast290By255) {
+    const auto* canvas = pane.canvas();
+    EXPECT_EQ(canvas->accessibleName(),
+              "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.");
+    EXPECT_EQ(canvas->minimumSize(), QSize(290, 255));
+    EXPECT_EQ(canvas->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(canvas->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+}
+
+TEST_F(PreviewPaneWidgets, CanvasShowsWhatTheDeskHandsIn) {
+    const Design design = badge();
+    pane.show();
+    pane.showDesign(&design, 0, 0.5, true);
+    const QImage shown = pane.canvas()->picture();
+    const QImage expected = testing::paintDrawing(design, 0, 0.5, pane.canvas()->size(),
+                                                  pane.canvas()->devicePixelRatioF());
+    EXPECT_EQ(testing::differingPixels(shown, expected), 0);
+    pane.showDesign(nullptr, -1, 1.0, false);
+    EXPECT_EQ(picker()->count(), 1);
+    EXPECT_EQ(sizeLabel()->text(), "");
+}
+
+TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
+    const Design design = badge();
+    pane.showDesign(&design, -1, 1.0, false);
+    pane.show();
+    const QRect drawing = pane.canvas()->geometry();
+    const QRect controls = button()->geometry().united(slider()->geometry()).united(picker()->geometry());
+    EXPECT_EQ(controls.top() - drawing.bottom() - 1, 9);
+    EXPECT_EQ(sizeLabel()->geometry().top() - controls.bottom() - 1, 9);
+    EXPECT_LT(button()->geometry().right(), slider()->geometry().left());
+    EXPECT_LT(slider()->geometry().right(), picker()->geometry().left());
+}
+
+}  // namespace
+}  // namespace loomvane

@@ -1,0 +1,313 @@
+#include "preview/stitch_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <vector>
+
+#include "preview/paint_helpers.h"
+
+namespace loomvane {
+namespace {
+
+using testing::inked;
+using testing::jumpAt;
+using testing::paintDrawing;
+using testing::stitchAt;
+
+const QSize kPane{290, 255};
+
+QImage groundOnly(QSize size = kPane) {
+    QImage image = testing::blankCanvas(size);
+    QPainter painter(&image);
+    StitchDrawing::paintGround(painter, QSizeF(size));
+    return image;
+}
+
+// Positions of the runs of pixels along a row or column that differ from the background.
+std::vector<int> tintedRuns(const QImage& image, bool alongRow, int at) {
+    std::vector<int> starts;
+    const int length = alongRow ? image.width() : image.height();
+    bool inRun = false;
+    for (int i = 0; i < length; ++i) {
+        const QRgb pixel = alongRow ? image.pixel(i, at) : image.pixel(at, i);
+        const bool tinted = pixel != previewBackground().rgba();
+        if (tinted && !inRun) {
+            starts.push_back(i);
+        }
+        inRun = tinted;
+    }
+    return starts;
+}
+
+TEST(StitchDrawingGround, BackgroundIsOpaqueDarkTeal) {
+    const QImage image = groundOnly();
+    EXPECT_EQ(image.pixel(10, 10), previewBackground().rgba());
+    EXPECT_EQ(image.pixel(289, 254), previewBackground().rgba());
+    EXPECT_EQ(qAlpha(image.pixel(150, 130)), 255);
+    EXPECT_EQ(previewBackground(), QColor::fromRgbF(0.105f, 0.16f, 0.17f));
+}
+
+TEST(StitchDrawingGround, GridHas15ColumnsAnd13RowsEvery20Points) {
+    const QImage image = groundOnly();
+    // Along a row between two horizontal lines only the vertical lines show, and so on.
+    const std::vector<int> columns = tintedRuns(image, true, 10);
+    const std::vector<int> rows = tintedRuns(image, false, 10);
+    ASSERT_EQ(columns.size(), 15u);
+    ASSERT_EQ(rows.size(), 13u);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        EXPECT_NEAR(columns[k], 20 * static_cast<int>(k), 1) << "vertical line " << k;
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(rows[k], 20 * static_cast<int>(k), 1) << "horizontal line " << k;
+    }
+}
+
+TEST(StitchDrawingGround, GridLineIsAFaintWhiteOverTheBackground) {
+    const QImage image = groundOnly();
+    const QColor ground = previewBackground();
+    const QColor line = image.pixelColor(20, 10);
+    // White at 7 % opacity, partly covering the pixel: lighter, but by less than 7 % of the way to white.
+    EXPECT_GT(line.red(), ground.red());
+    EXPECT_LE(line.red() - ground.red(), (255 - ground.red()) * 0.07 + 1);
+    EXPECT_LE(line.blue() - ground.blue(), (255 - ground.blue()) * 0.07 + 1);
+}
+
+TEST(StitchDrawingGround, NoLineOnTheRightOrBottomEdgeOfAMultipleOf20) {
+    const QImage image = groundOnly(QSize(200, 100));
+    EXPECT_EQ(tintedRuns(image, true, 10).size(), 10u);
+    EXPECT_EQ(tintedRuns(image, false, 10).size(), 5u);
+    EXPECT_EQ(image.pixel(199, 10), previewBackground().rgba());
+}
+
+TEST(StitchDrawingGround, KeptGroundIsTheGroundPaintedDirectly) {
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QSize size : {QSize(290, 255), QSize(801, 333)}) {
+            const QImage kept = [&] {
+                QImage image = testing::blankCanvas(size, ratio);
+                QPainter painter(&image);
+                StitchDrawing::paintGround(painter, QSizeF(size));
+                return image;
+            }();
+            // Another pixel format rules out the kept copy; the ground is opaque,
+            // so both formats hold the same values.
+            QImage direct = testing::blankCanvas(size, ratio).convertToFormat(QImage::Format_ARGB32);
+            QPainter painter(&direct);
+            StitchDrawing::paintGround(painter, QSizeF(size));
+            painter.end();
+            EXPECT_EQ(testing::differingPixels(kept, direct.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 0)
+                << ratio << "x, " << size.width();
+        }
+    }
+}
+
+TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
+    const Design empty{"empty.dst"};
+    EXPECT_EQ(testing::differingPixels(paintDrawing(empty, -1, 1.0), groundOnly()), 0);
+}
+
+TEST(StitchDrawingFit, BoundsAlwaysIncludeTheOrigin) {
+    const Design design{"d.dst", {stitchAt(100, 100), stitchAt(300, 200)}};
+    const DesignBounds bounds = designBounds(design);
+    EXPECT_EQ(bounds.minX, 0);
+    EXPECT_EQ(bounds.maxX, 300);
+    EXPECT_EQ(bounds.minY, 0);
+    EXPECT_EQ(bounds.maxY, 200);
+}
+
+struct FitCase {
+    const char* what;
+    DesignBounds bounds;
+    QSizeF canvas;
+    double scale;
+    std::int64_t centreX;
+    std::int64_t centreY;
+};
+
+TEST(StitchDrawingFit, ScaleAndCentre) {
+    const FitCase cases[] = {
+        {"wide design, width sets the scale", {0, 1000, 0, 500}, {290, 255}, 246.0 / 1000, 500, 250},
+        {"tall design, height sets the scale", {0, 100, 0, 1000}, {290, 255}, 211.0 / 1000, 50, 500},
+        {"single point: spans clamp to 1", {0, 0, 0, 0}, {290, 255}, 211.0, 0, 0},
+        {"centre truncates toward zero", {-3, 0, -5, 2}, {290, 255}, 211.0 / 7, -1, -1},
+        {"positive odd span truncates down", {0, 3, 0, 3}, {144, 94}, 50.0 / 3, 1, 1},
+    };
+    for (const FitCase& c : cases) {
+        const StitchFit fit = fitDesign(c.bounds, c.canvas);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale) << c.what;
+        EXPECT_EQ(fit.centreX, c.centreX) << c.what;
+        EXPECT_EQ(fit.centreY, c.centreY) << c.what;
+    }
+}
+
+TEST(StitchDrawingFit, BoxIsCentredAndKeeps22PointsOnTheTighterAxis) {
+    const StitchFit fit = fitDesign({0, 1000, 0, 500}, QSizeF(290, 255));
+    EXPECT_EQ(fit.map(0, 0), QPointF(22, 66));
+    EXPECT_EQ(fit.map(1000, 500), QPointF(268, 189));
+    EXPECT_EQ(fit.map(500, 250), QPointF(145, 127.5));
+    // Larger y lower on the canvas: no flip.
+    EXPECT_GT(fit.map(0, 500).y(), fit.map(0, 0).y());
+}
+
+TEST(StitchDrawingProgress, ShownMovementsTruncate) {
+    struct Case {
+        std::int64_t count;
+        double progress;
+        std::int64_t shown;
+    };
+    const Case cases[] = {{7, 0.0, 0}, {7, 0.5, 3}, {7, 1.0, 7}, {7, 0.1, 0}, {7, 0.15, 1},
+                          {0, 1.0, 0}, {80, 0.9999999, 79}, {7, 1.5, 7}, {7, -0.5, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownMovements(c.count, c.progress), c.shown) << c.count << " × " << c.progress;
+    }
+}
+
+TEST(StitchDrawingProgress, PaintsTheFirstShownMovementsOnly) {
+    // Seven stitches marching right along y = 0, each 100 units long.
+    std::vector<Movement> moves;
+    for (int i = 1; i <= 7; ++i) {
+        moves.push_back(stitchAt(100 * i, 0));
+    }
+    const Design design{"row.dst", moves};
+    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    struct Case {
+        double progress;
+        int painted;
+    };
+    for (const Case c : {Case{0.0, 0}, Case{0.5, 3}, Case{1.0, 7}}) {
+        const QImage image = paintDrawing(design, -1, c.progress);
+        for (int i = 0; i < 7; ++i) {
+            const QPointF middle = fit.map(100 * i + 50, 0);
+            EXPECT_EQ(inked(image, static_cast<int>(middle.x()), static_cast<int>(middle.y()), palette()[0]),
+                      i < c.painted)
+                << "progress " << c.progress << ", segment " << i;
+        }
+    }
+}
+
+TEST(StitchDrawingWalk, StitchIsSolidInItsPassColour) {
+    struct Case {
+        std::int64_t pass;
+        QColor colour;
+    };
+    for (const Case c : {Case{0, palette()[0]}, Case{1, palette()[1]}, Case{3, longJumpPink()},
+                         Case{4, palette()[4]}, Case{7, palette()[2]}}) {
+        // One horizontal stitch across the canvas along y = 0, which maps to row 127.5.
+        const Design design{"one.dst", {stitchAt(1000, 0, c.pass)}, c.pass + 1};
+        const QImage image = paintDrawing(design, -1, 1.0);
+        for (int x : {30, 31, 50, 145, 260}) {
+            EXPECT_EQ(image.pixel(x, 127), c.colour.rgba()) << "pass " << c.pass << " at x " << x;
+        }
+        EXPECT_EQ(image.pixel(10, 127), previewBackground().rgba()) << "before the start of the stitch";
+    }
+}
+
+TEST(StitchDrawingWalk, LongJumpIsDashedPinkFromThePhaseZero) {
+    const Design design{"jump.dst", {jumpAt(1000, 0, 100.0)}};
+    const QImage image = paintDrawing(design, -1, 1.0);
+    // The line runs from x 22 to 268 on row 127: 4 points on, 4 off.
+    for (int x = 22; x < 262; ++x) {
+        if ((x / 20) * 20 == x || x % 20 == 19) {
+            continue;  // grid columns
+        }
+        const bool on = ((x - 22) / 4) % 2 == 0;
+        EXPECT_EQ(image.pixel(x, 127), (on ? longJumpPink() : previewBackground()).rgba()) << "x " << x;
+    }
+}
+
+TEST(StitchDrawingWalk, LongJumpIsWiderThanAStitch) {
+    // Coverage of the row above a line centred on y 127.5 is (width − 1) / 2.
+    auto coverageAbove = [](const Movement& move, const QColor& ink) {
+        const QImage image = paintDrawing(Design{"one.dst", {move}}, -1, 1.0);
+        const QColor pixel = image.pixelColor(23, 126);
+        return (pixel.redF() - previewBackground().redF()) / (ink.redF() - previewBackground().redF());
+    };
+    EXPECT_NEAR(coverageAbove(jumpAt(1000, 0, 100.0), longJumpPink()), 0.3, 0.06);
+    EXPECT_NEAR(coverageAbove(stitchAt(1000, 0), palette()[0]), 0.175, 0.06);
+}
+
+TEST(StitchDrawingWalk, JumpOf35MillimetresOrLessIsNotPainted) {
+    for (double distance : {3.5, 1.0, 0.0}) {
+        const Design design{"short.dst", {jumpAt(1000, 0, distance)}};
+        EXPECT_EQ(testing::differingPixels(paintDrawing(design, -1, 1.0), groundOnly()), 0) << distance;
+    }
+    const Design alert{"long.dst", {jumpAt(1000, 0, 3.6)}};
+    EXPECT_GT(testing::differingPixels(paintDrawing(alert, -1, 1.0), groundOnly()), 0);
+}
+
+TEST(StitchDrawingWalk, FirstSegmentStartsAtTheOrigin) {
+    // The design starts 30 mm to the right of the origin: the first stitch leads in from (0, 0).
+    const Design design{"d.dst", {stitchAt(300, 0), stitchAt(300, 200)}};
+    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    const QImage image = paintDrawing(design, -1, 1.0);
+    const QPointF lead = fit.map(150, 0);
+    EXPECT_TRUE(inked(image, static_cast<int>(lead.x()), static_cast<int>(lead.y()), palette()[0]));
+}
+
+// Four sides of a 1000 × 500 box, each in its own pass except the last, which is
+// pass 1 again: top (pass 0), right (1), bottom (2), left (1).
+Design boxOfPasses() {
+    return Design{"box.pes",
+                  {stitchAt(1000, 0, 0), stitchAt(1000, 500, 1), stitchAt(0, 500, 2), stitchAt(0, 0, 1)},
+                  3};
+}
+
+TEST(StitchDrawingPassFilter, PaintsOnlyTheChosenPassEachLeadingInFromTheNeedle) {
+    const Design design = boxOfPasses();
+    // Side midpoints on a 290 × 255 canvas: scale 0.246, centre (500, 250).
+    const QPoint top{145, 66}, right{268, 127}, bottom{145, 189}, left{22, 127};
+    const QPoint diagonal{145, 127};  // where a segment from the last painted point would run
+    struct Case {
+        std::int64_t band;
+        bool top, right, bottom, left;
+    };
+    const Case cases[] = {
+        {-1, true, true, true, true},
+        {0, true, false, false, false},
+        {1, false, true, false, true},
+        {2, false, false, true, false},
+        {5, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const QImage image = paintDrawing(design, c.band, 1.0);
+        EXPECT_EQ(inked(image, top.x(), top.y(), palette()[0]), c.top) << "band " << c.band;
+        EXPECT_EQ(inked(image, right.x(), right.y(), palette()[1]), c.right) << "band " << c.band;
+        EXPECT_EQ(inked(image, bottom.x(), bottom.y(), palette()[2]), c.bottom) << "band " << c.band;
+        EXPECT_EQ(inked(image, left.x(), left.y(), palette()[1]), c.left) << "band " << c.band;
+        EXPECT_EQ(image.pixel(diagonal), previewBackground().rgba()) << "band " << c.band;
+    }
+}
+
+TEST(StitchDrawingWalk, NextStitchStartsWhereAnInvisibleShortJumpEnded) {
+    // A stitch, a short jump away, then a stitch back: the second stitch starts
+    // where the jump ended, not where the first stitch ended.
+    const Design design{"hop.dst", {stitchAt(1000, 0), jumpAt(1000, 500, 3.0), stitchAt(0, 500)}};
+    const QImage image = paintDrawing(design, -1, 1.0);
+    EXPECT_EQ(image.pixel(268, 127), previewBackground().rgba()) << "the jump itself";
+    EXPECT_TRUE(inked(image, 145, 189, palette()[0])) << "the stitch after the jump";
+    EXPECT_EQ(image.pixel(145, 127), previewBackground().rgba()) << "no line from where the last stitch ended";
+}
+
+TEST(StitchDrawingPalette, FiveFixedColoursWithThePinkOfLongJumps) {
+    const auto& colours = palette();
+    EXPECT_EQ(colours[0], QColor::fromRgbF(0.99f, 0.57f, 0.38f));
+    EXPECT_EQ(colours[1], QColor::fromRgbF(0.4f, 0.83f, 0.76f));
+    EXPECT_EQ(colours[2], QColor::fromRgbF(0.95f, 0.82f, 0.51f));
+    EXPECT_EQ(colours[3], longJumpPink());
+    EXPECT_NE(colours[4], colours[3]);
+    for (const QColor& colour : colours) {
+        EXPECT_EQ(colour.alpha(), 255);
+    }
+}
+
+TEST(StitchDrawingDevice, PaintsAtTwiceThePixelDensity) {
+    const Design design = boxOfPasses();
+    const QImage image = paintDrawing(design, -1, 1.0, kPane, 2.0);
+    ASSERT_EQ(image.size(), QSize(580, 510));
+    EXPECT_TRUE(inked(image, 290, 132, palette()[0]));
+    EXPECT_EQ(image.pixel(290, 254), previewBackground().rgba());
+}
+
+}  // namespace
+}  // namespace loomvane

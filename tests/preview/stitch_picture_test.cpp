@@ -1,0 +1,143 @@
+// The kept picture must be the picture a full paint gives, pixel for pixel,
+// however it got there: step by step during a replay, after a backwards jump
+// of progress, a new band, a new design or a new canvas size.
+#include "preview/stitch_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <vector>
+
+#include "preview/paint_helpers.h"
+#include "preview/replay.h"
+#include "preview/synthetic_design.h"
+
+namespace loomvane {
+namespace {
+
+using testing::differingPixels;
+using testing::paintDrawing;
+
+struct Step {
+    const Design* design;
+    std::int64_t band;
+    double progress;
+    QSize size;
+    double devicePixelRatio;
+};
+
+void expectSameAsFullPaint(const std::vector<Step>& steps, const char* what) {
+    StitchPicture picture;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        const QImage& kept = picture.update(StitchDrawing{*s.design, s.band, s.progress}, s.size, s.devicePixelRatio);
+        const QImage full = paintDrawing(*s.design, s.band, s.progress, s.size, s.devicePixelRatio);
+        ASSERT_EQ(kept.devicePixelRatio(), s.devicePixelRatio) << what << ", step " << i;
+        ASSERT_EQ(differingPixels(kept, full), 0) << what << ", step " << i << " at progress " << s.progress;
+    }
+}
+
+TEST(StitchPicture, ReplayStepByStepMatchesAFullPaintAtEveryStep) {
+    const Design design = testing::syntheticDesign(6000);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const std::int64_t band : {-1, 2}) {
+            std::vector<Step> steps;
+            ReplayState replay = pressReplay({1.0, false});
+            steps.push_back({&design, band, replay.progress, {290, 255}, ratio});
+            while (replay.play) {
+                replay = replayTick(replay);
+                steps.push_back({&design, band, replay.progress, {290, 255}, ratio});
+            }
+            expectSameAsFullPaint(steps, ratio == 1.0 ? "replay at 1x" : "replay at 2x");
+        }
+    }
+}
+
+TEST(StitchPicture, EveryChangeOtherThanGrowingProgressRepaintsInFull) {
+    const Design first = testing::syntheticDesign(3000, 3, 11);
+    const Design second = testing::syntheticDesign(3000, 3, 12);
+    const Design copyOfFirst = first;  // same id, so the same picture
+    const QSize pane{290, 255};
+    const std::vector<Step> steps = {
+        {&first, -1, 0.3, pane, 1.0},
+        {&first, -1, 0.6, pane, 1.0},         // grows
+        {&first, -1, 0.6, pane, 1.0},         // unchanged
+        {&first, -1, 0.2, pane, 1.0},         // slider dragged back
+        {&first, 1, 0.2, pane, 1.0},          // another pass
+        {&first, 1, 0.9, pane, 1.0},          // grows in that pass
+        {&second, 1, 0.9, pane, 1.0},         // another design, same inputs otherwise
+        {&second, -1, 1.0, {400, 300}, 1.0},  // window resized
+        {&second, -1, 1.0, {400, 300}, 2.0},  // moved to a high-density screen
+        {&copyOfFirst, -1, 0.0, pane, 1.0},   // nothing shown
+        {&copyOfFirst, -1, 1.0, pane, 1.0},
+    };
+    expectSameAsFullPaint(steps, "changes");
+}
+
+// The drawing hands consecutive stitches of one colour to the painter in one
+// call. Stroking every segment as a path of its own must give the very same
+// picture: the tolerance is zero, because the raster engine rasterises and
+// blends each line of a batch by itself, exactly as a lone stroke.
+TEST(StitchPicture, BatchedStitchesMatchStrokingEachSegmentAlone) {
+    const Design design = testing::syntheticDesign(20000, 5, 3);
+    for (const double ratio : {1.0, 2.0}) {
+        const QSize pane{290, 255};
+        const QImage batched = paintDrawing(design, -1, 1.0, pane, ratio);
+
+        QImage alone = testing::blankCanvas(pane, ratio);
+        QPainter painter(&alone);
+        StitchDrawing::paintGround(painter, QSizeF(pane));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const StitchFit fit = fitDesign(designBounds(design), QSizeF(pane));
+        QPointF prev = fit.map(0, 0);
+        for (const Movement& m : design.moves) {
+            const QPointF point = fit.map(m.x, m.y);
+            if (!m.jump || m.alert()) {
+                QPen pen(m.alert() ? longJumpPink() : palette()[static_cast<std::size_t>(m.color % 5)],
+                         m.alert() ? 1.6 : 1.35, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                pen.setMiterLimit(10);
+                if (m.alert()) {
+                    pen.setDashPattern({4 / 1.6, 4 / 1.6});
+                }
+                QPainterPath segment;
+                segment.moveTo(prev);
+                segment.lineTo(point);
+                painter.strokePath(segment, pen);
+            }
+            prev = point;
+        }
+        painter.end();
+        EXPECT_EQ(differingPixels(batched, alone), 0) << "at " << ratio << "x";
+    }
+}
+
+TEST(StitchPicture, SyntheticDesignHasStitchesPassesAndLongJumps) {
+    // The benchmarks and the tests above rely on this mix.
+    const Design design = testing::syntheticDesign(20000, 4);
+    EXPECT_EQ(design.moves.size(), 20000u);
+    EXPECT_EQ(design.colors, 4);
+    EXPECT_GT(design.longJumps(), 10);
+    EXPECT_GT(design.stitches(), 19000);
+    EXPECT_LT(design.stitches(), 20000 - design.longJumps());  // some short jumps too
+}
+
+}  // namespace
+}  // namespace loomvane
+
+namespace loomvane {
+namespace {
+
+TEST(StitchPicture, CanvasWithoutAreaGivesNoPictureAndRecovers) {
+    const Design design = testing::syntheticDesign(500);
+    StitchPicture picture;
+    EXPECT_TRUE(picture.update(StitchDrawing{design, -1, 0.5}, QSize(0, 0), 1.0).isNull());
+    const QImage& kept = picture.update(StitchDrawing{design, -1, 0.7}, QSize(290, 255), 1.0);
+    EXPECT_EQ(testing::differingPixels(kept, testing::paintDrawing(design, -1, 0.7)), 0);
+}
+
+}  // namespace
+}  // namespace loomvane
