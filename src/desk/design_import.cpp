@@ -24,6 +24,13 @@ fs::path toPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+// An item to look at; `listedAsRegular` when the folder listing already says
+// it is a plain file (not a link), which spares asking the file system again.
+struct Candidate {
+    fs::path path;
+    bool listedAsRegular = false;
+};
+
 bool isHidden(const fs::path& path) {
     const std::string name = path.filename().native();
     return !name.empty() && name.front() == '.';
@@ -33,7 +40,7 @@ bool isHidden(const fs::path& path) {
 // left out and hidden folders not entered; links to folders are listed but not
 // followed, so a link to a parent cannot make the walk endless. A folder that
 // cannot be listed contributes nothing.
-void collectBelow(const fs::path& folder, std::vector<fs::path>& items, const std::stop_token& stop) {
+void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const std::stop_token& stop) {
     std::vector<fs::path> pending{folder};
     while (!pending.empty() && !stop.stop_requested()) {
         const fs::path current = std::move(pending.back());
@@ -46,10 +53,11 @@ void collectBelow(const fs::path& folder, std::vector<fs::path>& items, const st
                 continue;
             }
             std::error_code statusError;
-            if (it->symlink_status(statusError).type() == fs::file_type::directory) {
+            const fs::file_type type = it->symlink_status(statusError).type();
+            if (type == fs::file_type::directory) {
                 pending.push_back(item);
             }
-            items.push_back(item);
+            items.push_back({item, type == fs::file_type::regular});
         }
     }
 }
@@ -69,11 +77,11 @@ std::string sortKey(const fs::path& path) {
     return text.normalized(QString::NormalizationForm_C).toStdString();
 }
 
-void sortByPath(std::vector<fs::path>& candidates) {
-    std::vector<std::pair<std::string, fs::path>> keyed;
+void sortByPath(std::vector<Candidate>& candidates) {
+    std::vector<std::pair<std::string, Candidate>> keyed;
     keyed.reserve(candidates.size());
-    for (fs::path& candidate : candidates) {
-        keyed.emplace_back(sortKey(candidate), std::move(candidate));
+    for (Candidate& candidate : candidates) {
+        keyed.emplace_back(sortKey(candidate.path), std::move(candidate));
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) {
@@ -83,13 +91,15 @@ void sortByPath(std::vector<fs::path>& candidates) {
 
 // The whole content of a regular file (a link is followed) under the size
 // limit, or nothing. Folders, pipes and devices are never opened: opening a
-// pipe would wait for a writer. The file is checked again once open, in case
-// it was replaced in between.
-bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status)) {
-        return false;
+// pipe would wait for a writer. The open file is checked again, in case it
+// was replaced after the folder was listed.
+bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, bool listedAsRegular) {
+    if (!listedAsRegular) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (error || !fs::is_regular_file(status)) {
+            return false;
+        }
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -99,27 +109,20 @@ bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
               static_cast<std::uint64_t>(info.st_size) < detail::kFileLimitBytes;
     if (ok) {
-        // Read up to one byte past the stated size, so a file that grew since
-        // is still caught by the limit.
-        const std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-        bytes.resize(capacity);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.resize(size);
         std::size_t filled = 0;
-        while (filled < capacity) {
-            const ssize_t got = ::read(fd, bytes.data() + filled, capacity - filled);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
+        while (ok && filled < size) {
+            const ssize_t got = ::read(fd, bytes.data() + filled, size - filled);
+            if (got > 0) {
+                filled += static_cast<std::size_t>(got);
+            } else if (got == 0) {
+                break;  // the file shrank since: what was read is all there is
+            } else if (errno != EINTR) {
                 ok = false;
-                break;
             }
-            if (got == 0) {
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
         }
         bytes.resize(filled);
-        ok = ok && filled < detail::kFileLimitBytes;
     }
     ::close(fd);
     return ok;
@@ -132,8 +135,9 @@ std::string displayName(const fs::path& path) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
 }
 
-std::optional<Design> readDesign(const fs::path& path, std::vector<std::uint8_t>& buffer) {
-    if (!readWholeFile(path, buffer)) {
+std::optional<Design> readDesign(const fs::path& path, std::vector<std::uint8_t>& buffer,
+                                 bool listedAsRegular = false) {
+    if (!readWholeFile(path, buffer, listedAsRegular)) {
         return std::nullopt;
     }
     try {
@@ -151,15 +155,15 @@ ImportResult readDesigns(const QStringList& paths, std::stop_token stop) {
     std::vector<std::uint8_t> buffer;
     for (const QString& text : paths) {
         const fs::path item = toPath(text);
-        std::vector<fs::path> candidates;
+        std::vector<Candidate> candidates;
         std::error_code error;
         if (fs::is_directory(item, error)) {
             collectBelow(item, candidates, stop);
         } else {
-            candidates.push_back(item);
+            candidates.push_back({item});
         }
         sortByPath(candidates);
-        for (const fs::path& candidate : candidates) {
+        for (const auto& [candidate, listedAsRegular] : candidates) {
             if (stop.stop_requested()) {
                 return result;
             }
@@ -175,7 +179,7 @@ ImportResult readDesigns(const QStringList& paths, std::stop_token stop) {
             if (!seen.insert(absolute.lexically_normal().native()).second) {
                 continue;
             }
-            if (std::optional<Design> design = readDesign(candidate, buffer)) {
+            if (std::optional<Design> design = readDesign(candidate, buffer, listedAsRegular)) {
                 result.designs.push_back(std::move(*design));
             } else {
                 ++result.failed;

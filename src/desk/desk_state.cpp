@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "costing/number_text.h"
 
@@ -37,10 +38,11 @@ void DeskState::beginImport() {
     emit changed();
 }
 
-void DeskState::applyImport(ImportResult result) {
+std::vector<Design> DeskState::applyImport(ImportResult result) {
     const auto imported = static_cast<std::int64_t>(result.designs.size());
+    std::vector<Design> replaced;
     if (!result.designs.empty()) {
-        designs_ = std::move(result.designs);
+        replaced = std::exchange(designs_, std::move(result.designs));
         selection_ = designs_.front().id();
         band_ = -1;
         progress_ = 1.0;
@@ -52,6 +54,7 @@ void DeskState::applyImport(ImportResult result) {
         emit queueChanged();
     }
     emit changed();
+    return replaced;
 }
 
 void DeskState::chooseRow(DesignId id) {

@@ -41,7 +41,9 @@ public:
     void beginImport();
     // An import's result, in one step: a non-empty result replaces the queue and
     // selects its first design; the status reports both counts; busy ends.
-    void applyImport(ImportResult result);
+    // Returns the designs that left the queue: freeing a large queue takes
+    // long enough that the caller may want to do it elsewhere.
+    std::vector<Design> applyImport(ImportResult result);
     // A queue row chosen: select it and show all passes and the whole path.
     void chooseRow(DesignId id);
 

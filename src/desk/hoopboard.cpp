@@ -17,8 +17,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 #include "desk/job_queue.h"
 #include "desk/status_line.h"
@@ -138,7 +140,13 @@ Hoopboard::Hoopboard(QWidget* parent)
     content->addLayout(footer);
 
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
-        state_.applyImport(import_.future().takeResult());
+        std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
+        if (!replaced.empty()) {
+            // Handing back the memory of a large queue takes long enough to
+            // stall the window: the designs that left are freed on a worker.
+            QThreadPool::globalInstance()->start(
+                [old = std::make_shared<std::vector<Design>>(std::move(replaced))] { old->clear(); });
+        }
         emit importFinished();
     });
     connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
