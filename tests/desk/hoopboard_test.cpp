@@ -332,40 +332,52 @@ TEST(Chooser, TakesSelectedFilesAndFoldersTogether) {
     const TemporaryFolder folder;
     testing::writeFile(folder / "a.dst", testing::dstBytes());
     fs::create_directories(folder / "more");
-    QStringList chosen;
     bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
+    int attempts = 0;
+    // Once the dialog lists the folder (it is read in the background), select
+    // both of its items in the visible view and press the accept button.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             return;
         }
-        sawDialog = true;
-        dialog->setDirectory(qtPath(folder.path()));
-        // Select through the list the operator sees once the folder is listed.
-        QTimer::singleShot(300, dialog, [dialog, &folder] {
-            for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
-                if (!view->isVisible() || !view->selectionModel()) {
-                    continue;
-                }
-                auto* model = view->model();
-                const QModelIndex root = view->rootIndex();
-                for (int row = 0; row < model->rowCount(root); ++row) {
-                    view->selectionModel()->select(model->index(row, 0, root),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                }
-            }
-            QApplication::processEvents();
-            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-            if (open && open->isEnabled()) {
-                open->click();
-            } else {
-                dialog->reject();
-            }
-            (void)folder;
-        });
+        if (++attempts > 200) {  // never listed: give up rather than wait forever
+            poll.stop();
+            dialog->reject();
+            return;
+        }
+        if (!sawDialog) {
+            sawDialog = true;
+            dialog->setDirectory(qtPath(folder.path()));
+            return;
+        }
+        auto* view = dialog->findChild<QAbstractItemView*>("listView");
+        if (!view || !view->isVisible()) {
+            view = dialog->findChild<QAbstractItemView*>("treeView");
+        }
+        const QModelIndex root = view->rootIndex();
+        if (view->model()->rowCount(root) < 2) {
+            return;
+        }
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            view->selectionModel()->select(view->model()->index(row, 0, root),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        QApplication::processEvents();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        poll.stop();
+        if (open && open->isEnabled()) {
+            open->click();
+        } else {
+            dialog->reject();
+        }
     });
-    chosen = chooseFilesAndFolders(nullptr);
+    poll.start();
+    QStringList chosen = chooseFilesAndFolders(nullptr);
+    poll.stop();
     ASSERT_TRUE(sawDialog);
     chosen.sort();
     EXPECT_EQ(chosen, (QStringList{qtPath(folder / "a.dst"), qtPath(folder / "more")}));
