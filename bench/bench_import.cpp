@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 
 #include "desk/design_import.h"
@@ -63,6 +64,9 @@ struct DesignFolder {
             bytes += content.size();
         }
         std::sort(files.begin(), files.end());
+        // One untimed import, so the first benchmark does not alone pay for a
+        // cold page cache and the allocator growing its heap.
+        benchmark::DoNotOptimize(loomvane::readDesigns({path()}));
     }
     ~DesignFolder() { fs::remove_all(root); }
     QString path() const { return QFile::decodeName(QByteArray::fromStdString(root.native())); }
@@ -165,6 +169,13 @@ BENCHMARK(BM_WindowStaysResponsiveDuringImport)->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A folder of this size decodes into about 400 MB of movements. Left to
+    // itself, glibc hands that memory back to the kernel between iterations
+    // or not, depending on the order of earlier frees, and the kernel's
+    // zeroing of fresh pages then swamps what is compared here: the import's
+    // own work against a plain loop. Keep the heap for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
