@@ -1,11 +1,15 @@
+// Loomvane: the production desk of a machine-embroidery shop. One window, no
+// arguments, nothing kept between launches.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "desk/hoopboard.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Loomvane"));
-    window.resize(1090, 695);
+    QApplication::setApplicationName(QStringLiteral("Loomvane"));
+    QApplication::setDesktopFileName(QStringLiteral("loomvane"));
+
+    loomvane::Hoopboard window;
     window.show();
     return app.exec();
 }

@@ -1,0 +1,91 @@
+#include "desk/desk_state.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "costing/number_text.h"
+
+namespace loomvane {
+
+DeskState::DeskState(QObject* parent) : QObject(parent) {}
+
+const Design* DeskState::current() const {
+    if (designs_.empty()) {
+        return nullptr;
+    }
+    if (selection_) {
+        const auto selected = std::find_if(designs_.begin(), designs_.end(),
+                                           [&](const Design& d) { return d.id() == *selection_; });
+        if (selected != designs_.end()) {
+            return &*selected;
+        }
+    }
+    return &designs_.front();
+}
+
+void DeskState::appendSamples(std::vector<Design> samples) {
+    if (samples.empty()) {
+        return;
+    }
+    designs_.insert(designs_.end(), std::make_move_iterator(samples.begin()), std::make_move_iterator(samples.end()));
+    emit queueChanged();
+    emit changed();
+}
+
+void DeskState::beginImport() {
+    busy_ = true;
+    emit changed();
+}
+
+std::vector<Design> DeskState::applyImport(ImportResult result) {
+    const auto imported = static_cast<std::int64_t>(result.designs.size());
+    std::vector<Design> replaced;
+    if (!result.designs.empty()) {
+        replaced = std::exchange(designs_, std::move(result.designs));
+        selection_ = designs_.front().id();
+        band_ = -1;
+        progress_ = 1.0;
+        sample_ = false;
+    }
+    status_ = importStatus(imported, result.failed);
+    busy_ = false;
+    if (imported > 0) {
+        emit queueChanged();
+    }
+    emit changed();
+    return replaced;
+}
+
+void DeskState::chooseRow(DesignId id) {
+    selection_ = id;
+    band_ = -1;
+    progress_ = 1.0;
+    emit changed();
+}
+
+void DeskState::setBand(std::int64_t band) {
+    band_ = band;
+    emit changed();
+}
+
+void DeskState::setProgress(double progress) {
+    progress_ = progress;
+    emit changed();
+}
+
+void DeskState::setPlay(bool play) {
+    play_ = play;
+    emit changed();
+}
+
+void DeskState::setStatus(const QString& status) {
+    status_ = status;
+    emit changed();
+}
+
+QString importStatus(std::int64_t imported, std::int64_t unreadable) {
+    return QString::fromStdString(text::integer(imported) + " imported \u00B7 " + text::integer(unreadable) + " unreadable");
+}
+
+}  // namespace loomvane

@@ -1,0 +1,73 @@
+// The working state of the desk window and the rules that change it.
+//
+// One DeskState lives as long as its window. It is read and written on the GUI
+// thread only; every operation that changes something emits changed() once,
+// after the change, and queueChanged() first when the list of designs itself
+// was replaced or extended.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "design/design.h"
+#include "desk/design_import.h"
+
+namespace loomvane {
+
+class DeskState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DeskState(QObject* parent = nullptr);
+
+    const std::vector<Design>& designs() const { return designs_; }  // the job queue
+    std::optional<DesignId> selection() const { return selection_; }
+    std::int64_t band() const { return band_; }   // -1: all colour passes; k: pass k only
+    double progress() const { return progress_; } // share of the path shown, 0 to 1
+    bool play() const { return play_; }           // the replay is running
+    bool sample() const { return sample_; }       // the queue still holds the shipped samples
+    const QString& status() const { return status_; }
+    bool busy() const { return busy_; }           // an import is reading files
+
+    // The selected design, else the first of the queue, else none.
+    const Design* current() const;
+
+    // The launch: appends the samples read; nothing else changes.
+    void appendSamples(std::vector<Design> samples);
+    // An import starts: busy until its result is applied.
+    void beginImport();
+    // An import's result, in one step: a non-empty result replaces the queue and
+    // selects its first design; the status reports both counts; busy ends.
+    // Returns the designs that left the queue: freeing a large queue takes
+    // long enough that the caller may want to do it elsewhere.
+    std::vector<Design> applyImport(ImportResult result);
+    // A queue row chosen: select it and show all passes and the whole path.
+    void chooseRow(DesignId id);
+
+    void setBand(std::int64_t band);
+    void setProgress(double progress);
+    void setPlay(bool play);
+    void setStatus(const QString& status);
+
+signals:
+    void queueChanged();
+    void changed();
+
+private:
+    std::vector<Design> designs_;
+    std::optional<DesignId> selection_;
+    std::int64_t band_ = -1;
+    double progress_ = 1.0;
+    bool play_ = false;
+    bool sample_ = true;
+    QString status_;
+    bool busy_ = false;
+};
+
+// The status text after an import: "3 imported · 1 unreadable".
+QString importStatus(std::int64_t imported, std::int64_t unreadable);
+
+}  // namespace loomvane

@@ -1,0 +1,384 @@
+#include "desk/hoopboard.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+#include "desk/job_queue.h"
+#include "desk/status_line.h"
+#include "desk/text_styles.h"
+
+#ifndef LOOMVANE_INSTALLED_SAMPLES
+#define LOOMVANE_INSTALLED_SAMPLES "../share/loomvane/samples"
+#endif
+
+namespace loomvane {
+namespace {
+
+QPalette quietPalette(const QPalette& base) {
+    QPalette quiet = base;
+    quiet.setColor(QPalette::WindowText, style::secondaryText(base));
+    return quiet;
+}
+
+// Stands in a column until the real pane is set.
+QWidget* placeholder(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPalette(quietPalette(label->palette()));
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return label;
+}
+
+QWidget* column(int spacing, QVBoxLayout*& layout, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+QStringList localPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (mime && mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
+            if (url.isLocalFile()) {
+                paths.append(url.toLocalFile());
+            }
+        }
+    }
+    return paths;
+}
+
+}  // namespace
+
+Hoopboard::Hoopboard(QWidget* parent)
+    : QWidget(parent),
+      chooser_(chooseFilesAndFolders),
+      sampleFolders_(defaultSampleFolders()),
+      importButton_(new QPushButton(QStringLiteral("Import designs\u2026"), this)),
+      queue_(new JobQueueColumn(state_, this)),
+      previewSlot_(column(9, previewColumn_, this)),
+      setupSlot_(column(12, setupColumn_, this)),
+      statusLine_(new StatusLine(this)) {
+    setWindowTitle(QStringLiteral("Loomvane"));
+    resize(kDefaultSize);
+    setMinimumSize(kMinimumSize);
+    setAcceptDrops(true);
+
+    // Header: title block, flexible space, import button.
+    auto* title = new QLabel(QStringLiteral("Loomvane"), this);
+    title->setFont(style::largeTitle());
+    auto* subtitle = new QLabel(QStringLiteral("Production work orders"), this);
+    subtitle->setFont(style::body());
+    subtitle->setPalette(quietPalette(subtitle->palette()));
+    auto* titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(2);
+    titleBlock->addWidget(title);
+    titleBlock->addWidget(subtitle);
+
+    importButton_->setIcon(folderPlusIcon(palette().color(QPalette::ButtonText)));
+    importButton_->setIconSize(QSize(18, 18));
+    connect(importButton_, &QPushButton::clicked, this, &Hoopboard::pickDesigns);
+
+    auto* header = new QHBoxLayout;
+    header->addLayout(titleBlock);
+    header->addStretch(1);
+    header->addWidget(importButton_, 0, Qt::AlignVCenter);
+
+    // Main row: the queue, then the preview and the setup column.
+    previewSlot_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setupSlot_->setFixedWidth(kSetupWidthPx);
+    setPreviewPane(placeholder(QStringLiteral("Preview"), previewSlot_));
+    setSetupPanel(placeholder(QStringLiteral("Machine setup"), setupSlot_));
+    auto* mainRow = new QHBoxLayout;
+    mainRow->setSpacing(kMainRowSpacingPx);
+    mainRow->addWidget(queue_);
+    mainRow->addWidget(previewSlot_, 1);
+    mainRow->addWidget(setupSlot_);
+    mainRow->addStretch(0);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    const QColor text = line.color(QPalette::WindowText);
+    const QColor back = line.color(QPalette::Window);
+    line.setColor(QPalette::Window, QColor((text.red() + 5 * back.red()) / 6, (text.green() + 5 * back.green()) / 6,
+                                           (text.blue() + 5 * back.blue()) / 6));
+    divider->setPalette(line);
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch(1);
+    footer->addWidget(statusLine_, 0, Qt::AlignVCenter);
+
+    auto* content = new QVBoxLayout(this);
+    content->setContentsMargins(kPaddingPx, kPaddingPx, kPaddingPx, kPaddingPx);
+    content->setSpacing(kSectionSpacingPx);
+    content->addLayout(header);
+    content->addLayout(mainRow, 1);
+    content->addWidget(divider);
+    content->addLayout(footer);
+
+    connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
+        std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
+        if (!replaced.empty()) {
+            // Handing back the memory of a large queue takes long enough to
+            // stall the window: the designs that left are freed on a worker.
+            QThreadPool::globalInstance()->start(
+                [old = std::make_shared<std::vector<Design>>(std::move(replaced))] { old->clear(); });
+        }
+        emit importFinished();
+    });
+    connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
+    showState();
+}
+
+Hoopboard::~Hoopboard() {
+    // The reading step shares nothing with the board; asking it to stop only
+    // spares the work. Its result, if any, is dropped.
+    stopImport_.request_stop();
+    import_.disconnect(this);
+}
+
+void Hoopboard::replaceIn(QVBoxLayout* column, QWidget*& slot, QWidget* pane) {
+    if (slot == pane) {
+        return;
+    }
+    if (slot) {
+        column->removeWidget(slot);
+        slot->deleteLater();
+    }
+    slot = pane;
+    if (pane) {
+        column->addWidget(pane, 1);
+        pane->setVisible(true);  // shown whenever its column is
+    }
+}
+
+void Hoopboard::setPreviewPane(QWidget* pane) {
+    if (pane) {
+        pane->setParent(previewSlot_);
+    }
+    replaceIn(previewColumn_, previewPane_, pane);
+}
+
+void Hoopboard::setSetupPanel(QWidget* panel) {
+    if (panel) {
+        panel->setParent(setupSlot_);
+    }
+    replaceIn(setupColumn_, setupPanel_, panel);
+}
+
+void Hoopboard::pickDesigns() {
+    if (state_.busy() || !chooser_) {
+        return;
+    }
+    const QStringList paths = chooser_(this);
+    if (!paths.isEmpty()) {
+        importPaths(paths);
+    }
+}
+
+bool Hoopboard::importPaths(const QStringList& paths) {
+    if (state_.busy()) {
+        return false;
+    }
+    state_.beginImport();
+    stopImport_ = std::stop_source();
+    import_.setFuture(QtConcurrent::run(
+        [paths, stop = stopImport_.get_token()] { return readDesigns(paths, stop); }));
+    return true;
+}
+
+void Hoopboard::loadSamples() {
+    if (state_.designs().empty()) {
+        state_.appendSamples(readSamples(sampleFolders_));
+    }
+}
+
+void Hoopboard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!launched_ && !event->spontaneous()) {
+        launched_ = true;
+        loadSamples();
+    }
+}
+
+void Hoopboard::dragEnterEvent(QDragEnterEvent* event) {
+    // The window keeps its look while a drag hovers; only whether a drop
+    // would be taken is decided here.
+    if (!localPaths(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void Hoopboard::dragMoveEvent(QDragMoveEvent* event) {
+    if (state_.busy()) {
+        event->ignore();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void Hoopboard::dropEvent(QDropEvent* event) {
+    const QStringList paths = localPaths(event->mimeData());
+    if (!paths.isEmpty() && importPaths(paths)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void Hoopboard::showState() {
+    importButton_->setEnabled(!state_.busy());
+    statusLine_->setText(state_.status());
+    const bool hasCurrent = state_.current() != nullptr;
+    previewSlot_->setVisible(hasCurrent);
+    setupSlot_->setVisible(hasCurrent);
+}
+
+// ---- the chooser
+
+QStringList chooseFilesAndFolders(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Import designs"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
+    dialog.setNameFilters({QStringLiteral("Designs and folders (*.dst *.DST *.pes *.PES)"), QStringLiteral("All files (*)")});
+
+    // The dialog's own Open would step into a selected folder; here a folder
+    // is a valid choice, so Open takes whatever is selected, files and folders.
+    QStringList chosen;
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    // The detail and list views of the folder's content; not the sidebar of places.
+    QList<QAbstractItemView*> views;
+    for (const char* name : {"treeView", "listView"}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(name))) {
+            views.append(view);
+        }
+    }
+    for (QAbstractItemView* view : views) {
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    if (buttons) {
+        QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+            QStringList selected;
+            for (QAbstractItemView* view : views) {
+                if (!view->isVisible() || !view->selectionModel()) {
+                    continue;
+                }
+                for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+                    const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+                    if (!path.isEmpty() && !selected.contains(path)) {
+                        selected.append(path);
+                    }
+                }
+            }
+            if (selected.isEmpty()) {
+                // Nothing selected in the list: a typed name or path.
+                for (const QString& file : dialog.selectedFiles()) {
+                    if (QFileInfo::exists(file)) {
+                        selected.append(file);
+                    }
+                }
+            }
+            if (!selected.isEmpty()) {
+                chosen = selected;
+                dialog.QDialog::accept();
+            }
+        });
+        // Selecting a folder would otherwise leave the button disabled.
+        const auto enableOpen = [buttons] {
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) {
+                open->setEnabled(true);
+            }
+        };
+        for (QAbstractItemView* view : views) {
+            if (view->selectionModel()) {
+                QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, enableOpen,
+                                 Qt::QueuedConnection);
+            }
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return chosen.isEmpty() ? dialog.selectedFiles() : chosen;
+}
+
+QStringList defaultSampleFolders() {
+    const QDir program(QApplication::applicationDirPath());
+    return {QDir::cleanPath(program.filePath(QStringLiteral("samples"))),
+            QDir::cleanPath(program.filePath(QStringLiteral(LOOMVANE_INSTALLED_SAMPLES)))};
+}
+
+// ---- the icon
+
+QIcon folderPlusIcon(const QColor& color) {
+    QIcon icon;
+    for (const int size : {16, 18, 24, 32, 36, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = size / 24.0;  // drawn on a 24-unit grid
+        QPen pen(color, 1.7 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+
+        // Folder: a body with a tab at the top left.
+        QPainterPath folder;
+        folder.moveTo(3 * unit, 7 * unit);
+        folder.lineTo(3 * unit, 18 * unit);
+        folder.quadTo(3 * unit, 20 * unit, 5 * unit, 20 * unit);
+        folder.lineTo(19 * unit, 20 * unit);
+        folder.quadTo(21 * unit, 20 * unit, 21 * unit, 18 * unit);
+        folder.lineTo(21 * unit, 9.5 * unit);
+        folder.quadTo(21 * unit, 7.5 * unit, 19 * unit, 7.5 * unit);
+        folder.lineTo(11.5 * unit, 7.5 * unit);
+        folder.lineTo(9.5 * unit, 5 * unit);
+        folder.lineTo(5 * unit, 5 * unit);
+        folder.quadTo(3 * unit, 5 * unit, 3 * unit, 7 * unit);
+        painter.setPen(pen);
+        painter.drawPath(folder);
+
+        // Badge: a plus in a cleared circle at the bottom right.
+        const QPointF centre(17.5 * unit, 16.5 * unit);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(centre, 6.2 * unit, 6.2 * unit);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setBrush(color);
+        painter.drawEllipse(centre, 5 * unit, 5 * unit);
+        QPen plus(Qt::white, 1.6 * unit, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(plus);
+        painter.drawLine(centre - QPointF(2.5 * unit, 0), centre + QPointF(2.5 * unit, 0));
+        painter.drawLine(centre - QPointF(0, 2.5 * unit), centre + QPointF(0, 2.5 * unit));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace loomvane

@@ -1,0 +1,203 @@
+// Reading designs from dropped files and folders, on real temporary folders.
+#include "desk/design_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "desk/design_files.h"
+
+namespace loomvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+
+enum class Kind { Dst, Pes, Damaged, Text, Folder, Pipe, Link };
+
+struct Entry {
+    std::string path;    // relative to the temporary folder
+    Kind kind;
+    std::string target;  // links only, as written into the link
+};
+
+struct ImportCase {
+    const char* what;
+    std::vector<Entry> tree;
+    std::vector<std::string> dropped;  // relative to the temporary folder, in drop order
+    std::vector<std::string> names;    // designs read, in order
+    std::int64_t failed;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.what; }
+
+void build(const TemporaryFolder& folder, const std::vector<Entry>& tree) {
+    for (const Entry& entry : tree) {
+        const fs::path path = folder / entry.path;
+        fs::create_directories(path.parent_path());
+        switch (entry.kind) {
+        case Kind::Dst: testing::writeFile(path, testing::dstBytes()); break;
+        case Kind::Pes: testing::writeFile(path, testing::pesBytes()); break;
+        case Kind::Damaged: testing::writeFile(path, testing::damagedBytes()); break;
+        case Kind::Text: testing::writeFile(path, {'h', 'i'}); break;
+        case Kind::Folder: fs::create_directories(path); break;
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; break;
+        case Kind::Link: fs::create_symlink(entry.target, path); break;
+        }
+    }
+}
+
+QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+
+std::vector<std::string> namesOf(const ImportResult& result) {
+    std::vector<std::string> names;
+    for (const Design& design : result.designs) {
+        names.push_back(design.name);
+    }
+    return names;
+}
+
+class ReadDesigns : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ReadDesigns, ReadsTheExpectedFilesInOrderAndCountsTheUnreadable) {
+    const ImportCase& c = GetParam();
+    const TemporaryFolder folder;
+    build(folder, c.tree);
+    QStringList dropped;
+    for (const std::string& item : c.dropped) {
+        dropped.append(qtPath(folder / item));
+    }
+    const ImportResult result = readDesigns(dropped);
+    EXPECT_EQ(namesOf(result), c.names);
+    EXPECT_EQ(result.failed, c.failed);
+}
+
+// Every design in these trees is valid unless it is Damaged.
+INSTANTIATE_TEST_SUITE_P(Trees, ReadDesigns, ::testing::Values(
+    ImportCase{"folder sorted by path, other types and hidden files left out",
+        {{"in/b.dst", Kind::Dst, ""}, {"in/a.PES", Kind::Pes, ""}, {"in/notes.txt", Kind::Text, ""},
+         {"in/.hidden.dst", Kind::Dst, ""}, {"in/sub/c.dst", Kind::Dst, ""}},
+        {"in"}, {"a.PES", "b.dst", "c.dst"}, 0},
+    ImportCase{"upper case sorts before lower case",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/B.dst", Kind::Dst, ""}},
+        {"in"}, {"B.dst", "a.dst"}, 0},
+    ImportCase{"hidden folder not entered",
+        {{"in/.cache/x.dst", Kind::Dst, ""}, {"in/y.dst", Kind::Dst, ""}},
+        {"in"}, {"y.dst"}, 0},
+    ImportCase{"folder then one of its files: read once",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Dst, ""}},
+        {"in", "in/a.dst"}, {"a.dst", "b.dst"}, 0},
+    ImportCase{"file then its folder: the first occurrence wins",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Dst, ""}},
+        {"in/b.dst", "in"}, {"b.dst", "a.dst"}, 0},
+    ImportCase{"the same file under two spellings",
+        {{"in/a.dst", Kind::Dst, ""}},
+        {"in/a.dst", "in/./sub/../a.dst"}, {"a.dst"}, 0},
+    ImportCase{"two items keep their order; their lists are not merged",
+        {{"one/z.dst", Kind::Dst, ""}, {"two/a.dst", Kind::Dst, ""}, {"m.dst", Kind::Dst, ""}},
+        {"one", "m.dst", "two"}, {"z.dst", "m.dst", "a.dst"}, 0},
+    ImportCase{"three good files and a damaged one",
+        {{"in/1.dst", Kind::Dst, ""}, {"in/2.dst", Kind::Damaged, ""}, {"in/3.pes", Kind::Pes, ""},
+         {"in/4.dst", Kind::Dst, ""}},
+        {"in"}, {"1.dst", "3.pes", "4.dst"}, 1},
+    ImportCase{"only other types: nothing read, nothing counted",
+        {{"in/readme.txt", Kind::Text, ""}, {"in/design.exp", Kind::Dst, ""}},
+        {"in", "in/readme.txt"}, {}, 0},
+    ImportCase{"a folder named like a design is unreadable",
+        {{"in/x.dst", Kind::Folder, ""}, {"in/y.dst", Kind::Dst, ""}},
+        {"in"}, {"y.dst"}, 1},
+    ImportCase{"a named pipe named like a design is unreadable, not waited on",
+        {{"in/x.dst", Kind::Pipe, ""}, {"in/y.dst", Kind::Dst, ""}},
+        {"in", "in/x.dst"}, {"y.dst"}, 1},
+    ImportCase{"a dangling link is unreadable",
+        {{"in/gone.dst", Kind::Link, "nowhere.dst"}, {"in/y.dst", Kind::Dst, ""}},
+        {"in"}, {"y.dst"}, 1},
+    ImportCase{"a link to a file is read through",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Link, "a.dst"}},
+        {"in"}, {"a.dst", "b.dst"}, 0},
+    ImportCase{"links to folders are not followed: no loop through a parent",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/up", Kind::Link, ".."}, {"in/here", Kind::Link, "."},
+         {"in/self", Kind::Link, "self"}, {"other/b.dst", Kind::Dst, ""}, {"in/other", Kind::Link, "../other"}},
+        {"in"}, {"a.dst"}, 0},
+    ImportCase{"a link that loops is unreadable",
+        {{"in/loop.dst", Kind::Link, "loop.dst"}, {"in/y.dst", Kind::Dst, ""}},
+        {"in"}, {"y.dst"}, 1},
+    ImportCase{"a missing dropped file is unreadable",
+        {},
+        {"missing.dst", "missing-folder"}, {}, 1},
+    ImportCase{"a file whose name is not UTF-8 is still found and read",
+        {{"in/\xff" "fe\xc3.dst", Kind::Dst, ""}},
+        {"in"}, {"\xEF\xBF\xBD" "fe\xEF\xBF\xBD.dst"}, 0}),
+    [](const ::testing::TestParamInfo<ImportCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(ReadDesigns, NonAsciiPathsSortInCodePointOrderAfterComposition) {
+    // "é" precomposed (U+00E9) and decomposed (e + U+0301) sort alike, after "z".
+    const TemporaryFolder folder;
+    build(folder, {{"in/z.dst", Kind::Dst, ""}, {"in/\xC3\xA9" "a.dst", Kind::Dst, ""},
+                   {"in/e\xCC\x81" "b.dst", Kind::Dst, ""}, {"in/e.dst", Kind::Dst, ""}});
+    const ImportResult result = readDesigns({qtPath(folder / "in")});
+    EXPECT_EQ(namesOf(result),
+              (std::vector<std::string>{"e.dst", "z.dst", "\xC3\xA9" "a.dst", "e\xCC\x81" "b.dst"}));
+}
+
+TEST(ReadDesigns, FilesFromTheSizeLimitOnAreUnreadable) {
+    const TemporaryFolder folder;
+    constexpr std::size_t kLimit = 16'000'000;
+    // A valid design padded to one byte under the limit, and the same at the limit.
+    std::vector<std::uint8_t> bytes = testing::dstBytes(10);
+    bytes.resize(kLimit - 1, 0);
+    testing::writeFile(folder / "under.dst", bytes);
+    bytes.push_back(0);
+    testing::writeFile(folder / "at.dst", bytes);
+    const ImportResult result = readDesigns({qtPath(folder / "under.dst"), qtPath(folder / "at.dst")});
+    EXPECT_EQ(namesOf(result), (std::vector<std::string>{"under.dst"}));
+    EXPECT_EQ(result.failed, 1);
+}
+
+TEST(ReadDesigns, AStopRequestEndsTheImportEarly) {
+    const TemporaryFolder folder;
+    build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Dst, ""}});
+    std::stop_source stop;
+    stop.request_stop();
+    const ImportResult result = readDesigns({qtPath(folder / "in")}, stop.get_token());
+    EXPECT_TRUE(result.designs.empty());
+    EXPECT_EQ(result.failed, 0);
+}
+
+TEST(ReadSamples, TakesEachSampleFromTheFirstFolderWithAReadableCopyInQueueOrder) {
+    const TemporaryFolder beside;
+    const TemporaryFolder installed;
+    testing::writeFile(beside / "Compass mark.dst", testing::dstBytes());
+    testing::writeFile(beside / "Dahlia badge.dst", testing::damagedBytes());
+    testing::writeFile(installed / "Dahlia badge.dst", testing::dstBytes(7));
+    testing::writeFile(installed / "Marigold patch.pes", testing::pesBytes());
+    testing::writeFile(installed / "Compass mark.dst", testing::damagedBytes());
+    const std::vector<Design> samples = readSamples({qtPath(beside.path()), qtPath(installed.path())});
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0].name, "Dahlia badge.dst");
+    EXPECT_EQ(samples[0].stitches(), 7);
+    EXPECT_EQ(samples[1].name, "Marigold patch.pes");
+    EXPECT_EQ(samples[2].name, "Compass mark.dst");
+    EXPECT_EQ(samples[2].stitches(), 3);
+}
+
+TEST(ReadSamples, MissingOrUnreadableSamplesAreLeftOut) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "Marigold patch.pes", testing::damagedBytes());
+    testing::writeFile(folder / "Compass mark.dst", testing::dstBytes());
+    const std::vector<Design> samples = readSamples({qtPath(folder.path()), QStringLiteral("/nonexistent")});
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].name, "Compass mark.dst");
+}
+
+}  // namespace
+}  // namespace loomvane

@@ -1,0 +1,156 @@
+// The desk state's rules, without any widget.
+#include "desk/desk_state.h"
+
+#include <gtest/gtest.h>
+
+namespace loomvane {
+namespace {
+
+std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
+    std::vector<Design> designs;
+    for (const char* name : names) {
+        designs.emplace_back(name);
+    }
+    return designs;
+}
+
+std::vector<std::string> namesOf(const DeskState& state) {
+    std::vector<std::string> names;
+    for (const Design& design : state.designs()) {
+        names.push_back(design.name);
+    }
+    return names;
+}
+
+struct SignalCounts {
+    int queue = 0;
+    int changes = 0;
+    explicit SignalCounts(DeskState& state) {
+        QObject::connect(&state, &DeskState::queueChanged, [this] { ++queue; });
+        QObject::connect(&state, &DeskState::changed, [this] { ++changes; });
+    }
+};
+
+TEST(DeskState, StartsEmptyShowingEverythingWithSamplesExpected) {
+    const DeskState state;
+    EXPECT_TRUE(state.designs().empty());
+    EXPECT_FALSE(state.selection().has_value());
+    EXPECT_EQ(state.band(), -1);
+    EXPECT_EQ(state.progress(), 1.0);
+    EXPECT_FALSE(state.play());
+    EXPECT_TRUE(state.sample());
+    EXPECT_TRUE(state.status().isEmpty());
+    EXPECT_FALSE(state.busy());
+    EXPECT_EQ(state.current(), nullptr);
+}
+
+TEST(DeskState, CurrentIsTheSelectedDesignElseTheFirst) {
+    DeskState state;
+    state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
+    ASSERT_NE(state.current(), nullptr);
+    EXPECT_EQ(state.current()->name, "a.dst") << "no selection";
+
+    state.chooseRow(state.designs()[2].id());
+    EXPECT_EQ(state.current()->name, "c.dst");
+
+    // The selected design leaves the queue with an import: the selection moves
+    // to the new first design, so select something that was never queued.
+    state.chooseRow(Design("elsewhere.dst").id());
+    EXPECT_EQ(state.current()->name, "a.dst") << "selection matches nothing";
+}
+
+TEST(DeskState, LaunchAppendsSamplesAndChangesNothingElse) {
+    DeskState state;
+    SignalCounts counts(state);
+    state.appendSamples(designsNamed({"Dahlia badge.dst", "Marigold patch.pes"}));
+    EXPECT_EQ(namesOf(state), (std::vector<std::string>{"Dahlia badge.dst", "Marigold patch.pes"}));
+    EXPECT_FALSE(state.selection().has_value());
+    EXPECT_TRUE(state.sample());
+    EXPECT_TRUE(state.status().isEmpty());
+    EXPECT_EQ(counts.queue, 1);
+    EXPECT_EQ(counts.changes, 1);
+}
+
+TEST(DeskState, ImportWithDesignsReplacesTheQueueAndSelectsItsFirst) {
+    DeskState state;
+    state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
+    state.chooseRow(state.designs()[1].id());
+    state.setBand(2);
+    state.setProgress(0.25);
+    state.setPlay(true);
+    state.beginImport();
+    EXPECT_TRUE(state.busy());
+    SignalCounts counts(state);
+
+    state.applyImport(ImportResult{designsNamed({"one.dst", "two.pes", "three.dst"}), 1});
+
+    EXPECT_EQ(namesOf(state), (std::vector<std::string>{"one.dst", "two.pes", "three.dst"}));
+    ASSERT_TRUE(state.selection().has_value());
+    EXPECT_EQ(*state.selection(), state.designs()[0].id());
+    EXPECT_EQ(state.band(), -1);
+    EXPECT_EQ(state.progress(), 1.0);
+    EXPECT_FALSE(state.sample());
+    EXPECT_EQ(state.status(), QString::fromUtf8("3 imported \u00B7 1 unreadable"));
+    EXPECT_FALSE(state.busy());
+    EXPECT_TRUE(state.play()) << "an import leaves the replay alone";
+    EXPECT_EQ(counts.queue, 1);
+    EXPECT_EQ(counts.changes, 1) << "applied in one step";
+}
+
+TEST(DeskState, SecondImportReplacesTheFirstInsteadOfMerging) {
+    DeskState state;
+    state.applyImport(ImportResult{designsNamed({"a.dst", "b.dst"}), 0});
+    state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
+    EXPECT_EQ(namesOf(state), (std::vector<std::string>{"c.dst"}));
+    EXPECT_EQ(state.current()->name, "c.dst");
+    EXPECT_EQ(state.status(), QString::fromUtf8("1 imported \u00B7 0 unreadable"));
+}
+
+TEST(DeskState, ImportOfNothingKeepsQueueSelectionAndViewButReports) {
+    DeskState state;
+    state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
+    const DesignId second = state.designs()[1].id();
+    state.chooseRow(second);
+    state.setBand(1);
+    state.setProgress(0.5);
+    state.beginImport();
+    SignalCounts counts(state);
+
+    state.applyImport(ImportResult{{}, 2});
+
+    EXPECT_EQ(namesOf(state), (std::vector<std::string>{"Dahlia badge.dst", "Compass mark.dst"}));
+    EXPECT_EQ(state.selection(), std::optional<DesignId>(second));
+    EXPECT_EQ(state.band(), 1);
+    EXPECT_EQ(state.progress(), 0.5);
+    EXPECT_TRUE(state.sample());
+    EXPECT_EQ(state.status(), QString::fromUtf8("0 imported \u00B7 2 unreadable"));
+    EXPECT_FALSE(state.busy());
+    EXPECT_EQ(counts.queue, 0) << "the list need not be rebuilt";
+}
+
+TEST(DeskState, ChoosingARowShowsAllPassesAndTheWholePathEvenWhenAlreadyCurrent) {
+    DeskState state;
+    state.appendSamples(designsNamed({"a.dst", "b.dst"}));
+    for (const std::size_t row : {std::size_t{1}, std::size_t{1}, std::size_t{0}}) {
+        state.setBand(3);
+        state.setProgress(0.4);
+        state.setPlay(true);
+        state.chooseRow(state.designs()[row].id());
+        EXPECT_EQ(state.current(), &state.designs()[row]);
+        EXPECT_EQ(state.band(), -1);
+        EXPECT_EQ(state.progress(), 1.0);
+        EXPECT_TRUE(state.play()) << "the replay notices the reset itself";
+    }
+}
+
+TEST(DeskState, RowsStayChoosableDuringAnImport) {
+    DeskState state;
+    state.appendSamples(designsNamed({"a.dst", "b.dst"}));
+    state.beginImport();
+    state.chooseRow(state.designs()[1].id());
+    EXPECT_EQ(state.current()->name, "b.dst");
+    EXPECT_TRUE(state.busy());
+}
+
+}  // namespace
+}  // namespace loomvane

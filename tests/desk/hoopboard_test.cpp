@@ -1,0 +1,387 @@
+// The desk window under the offscreen platform: frame, queue, import, launch.
+#include "desk/hoopboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include "desk/design_files.h"
+#include "desk/job_queue.h"
+#include "desk/status_line.h"
+
+namespace loomvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+
+QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+
+std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
+    std::vector<Design> designs;
+    for (const char* name : names) {
+        designs.emplace_back(name);
+    }
+    return designs;
+}
+
+std::vector<std::string> namesOf(const DeskState& state) {
+    std::vector<std::string> names;
+    for (const Design& design : state.designs()) {
+        names.push_back(design.name);
+    }
+    return names;
+}
+
+// Runs the event loop until the board has applied an import.
+bool waitForImport(Hoopboard& board) {
+    if (!board.state().busy()) {
+        return true;
+    }
+    QEventLoop loop;
+    QObject::connect(&board, &Hoopboard::importFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !board.state().busy();
+}
+
+// A board that finds no samples, so each test starts from what it sets up.
+struct Board {
+    Hoopboard board;
+    Board() {
+        board.setSampleFolders({});
+        board.setChooser([](QWidget*) { return QStringList(); });
+    }
+    JobQueueModel* model() { return qobject_cast<JobQueueModel*>(board.queueColumn()->list()->model()); }
+    std::vector<bool> highlighted() {
+        std::vector<bool> rows;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            rows.push_back(model()->index(row).data(JobQueueModel::IsCurrentRole).toBool());
+        }
+        return rows;
+    }
+};
+
+int dropOn(Hoopboard& board, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&board, &enter);
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&board, &drop);
+    return drop.isAccepted();
+}
+
+TEST(Hoopboard, FrameShowsTitleButtonCaptionAndHint) {
+    Board b;
+    Hoopboard& board = b.board;
+    EXPECT_EQ(board.windowTitle(), "Loomvane");
+    EXPECT_EQ(board.size(), QSize(1090, 695));
+    EXPECT_EQ(board.minimumSize(), QSize(850, 540));
+    EXPECT_EQ(board.importButton()->text(), QString::fromUtf8("Import designs\u2026"));
+    EXPECT_FALSE(board.importButton()->icon().isNull());
+    const auto labels = board.findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* label : labels) {
+        texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains("Loomvane"));
+    EXPECT_TRUE(texts.contains("Production work orders"));
+    EXPECT_EQ(board.queueColumn()->hint()->text(), "Drop a DST, PES or folder here.");
+    EXPECT_EQ(board.queueColumn()->width(), 190);
+}
+
+TEST(Hoopboard, CaptionSaysSampleQueueUntilAnImportReadsSomething) {
+    Board b;
+    DeskState& state = b.board.state();
+    EXPECT_EQ(b.board.queueColumn()->caption()->text(), "SAMPLE QUEUE");
+    state.applyImport(ImportResult{{}, 1});
+    EXPECT_EQ(b.board.queueColumn()->caption()->text(), "SAMPLE QUEUE");
+    state.applyImport(ImportResult{designsNamed({"a.dst"}), 0});
+    EXPECT_EQ(b.board.queueColumn()->caption()->text(), "JOB QUEUE");
+}
+
+TEST(Hoopboard, PreviewAndSetupColumnsShowOnlyWithACurrentDesign) {
+    Board b;
+    b.board.show();
+    EXPECT_FALSE(b.board.previewPane()->isVisible());
+    EXPECT_FALSE(b.board.setupPanel()->isVisible());
+    b.board.state().applyImport(ImportResult{designsNamed({"a.dst"}), 0});
+    EXPECT_TRUE(b.board.previewPane()->isVisible());
+    EXPECT_TRUE(b.board.setupPanel()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(b.board.setupPanel()->parentWidget()->width(), 210);
+    // Queue 190, two gaps of 18, setup 210: the preview takes the rest of the padded width.
+    EXPECT_EQ(b.board.previewPane()->parentWidget()->width(), 1090 - 2 * 22 - 190 - 2 * 18 - 210);
+
+    auto* pane = new QWidget;
+    b.board.setPreviewPane(pane);
+    EXPECT_EQ(b.board.previewPane(), pane);
+    EXPECT_TRUE(pane->isVisible());
+}
+
+TEST(Hoopboard, RowShowsNameAndCounts) {
+    Design design("Rose \u00E9t\u00E9.dst");
+    for (int i = 0; i < 5120; ++i) {
+        design.add(1, 0, false);
+    }
+    design.add(40, 0, true);
+    design.colors = 4;
+    EXPECT_EQ(countLine(design), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
+
+    Board b;
+    std::vector<Design> designs;
+    designs.push_back(std::move(design));
+    b.board.state().appendSamples(std::move(designs));
+    const QModelIndex row = b.model()->index(0);
+    EXPECT_EQ(row.data(Qt::DisplayRole).toString(), QString::fromUtf8("Rose \u00E9t\u00E9.dst"));
+    EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
+}
+
+TEST(Hoopboard, HighlightFollowsCurrentIncludingItsFallback) {
+    Board b;
+    DeskState& state = b.board.state();
+    state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "no selection: the first";
+    state.chooseRow(state.designs()[2].id());
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, false, true}));
+    state.chooseRow(Design("gone.dst").id());
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "selection matches nothing";
+    state.applyImport(ImportResult{designsNamed({"x.dst", "y.dst"}), 0});
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false}));
+}
+
+TEST(Hoopboard, ClickingARowMakesItCurrentAndPaintsOnlyItsHighlight) {
+    Board b;
+    DeskState& state = b.board.state();
+    state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
+    b.board.show();
+    QApplication::processEvents();
+    QListView* list = b.board.queueColumn()->list();
+    state.setBand(2);
+    state.setProgress(0.3);
+
+    const QRect second = list->visualRect(b.model()->index(1));
+    ASSERT_TRUE(second.isValid());
+    EXPECT_EQ(second.width(), list->viewport()->width()) << "rows span the list";
+    const QPoint inside = second.center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, inside, list->viewport()->mapToGlobal(inside), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    ASSERT_NE(state.current(), nullptr);
+    EXPECT_EQ(state.current()->name, "b.dst");
+    EXPECT_EQ(state.band(), -1);
+    EXPECT_EQ(state.progress(), 1.0);
+
+    // The accent tint sits behind the second row only.
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(list->visualRect(b.model()->index(0)).left() + 3,
+                                               list->visualRect(b.model()->index(0)).center().y());
+    const QColor tinted = image.pixelColor(second.left() + 3, second.center().y());
+    EXPECT_EQ(background, b.board.palette().color(QPalette::Window)) << "unhighlighted rows stay clear";
+    EXPECT_NE(tinted, background);
+}
+
+TEST(Hoopboard, ImportButtonIsDisabledWhileBusyAndRowsStillRespond) {
+    Board b;
+    DeskState& state = b.board.state();
+    state.appendSamples(designsNamed({"a.dst", "b.dst"}));
+    EXPECT_TRUE(b.board.importButton()->isEnabled());
+    state.beginImport();
+    EXPECT_FALSE(b.board.importButton()->isEnabled());
+    state.chooseRow(state.designs()[1].id());
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
+    state.applyImport(ImportResult{{}, 0});
+    EXPECT_TRUE(b.board.importButton()->isEnabled());
+}
+
+TEST(Hoopboard, DroppedFolderIsImportedOffTheGuiThreadAndApplied) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "b.dst", testing::dstBytes());
+    testing::writeFile(folder / "a.dst", testing::dstBytes());
+    testing::writeFile(folder / "c.pes", testing::damagedBytes());
+    Board b;
+    b.board.state().setPlay(true);
+    EXPECT_TRUE(dropOn(b.board, {qtPath(folder.path())}));
+    EXPECT_TRUE(b.board.state().busy());
+    EXPECT_FALSE(b.board.importButton()->isEnabled());
+    ASSERT_TRUE(waitForImport(b.board));
+    EXPECT_EQ(namesOf(b.board.state()), (std::vector<std::string>{"a.dst", "b.dst"}));
+    EXPECT_EQ(b.board.state().status(), QString::fromUtf8("2 imported \u00B7 1 unreadable"));
+    EXPECT_TRUE(b.board.state().play());
+    EXPECT_TRUE(b.board.importButton()->isEnabled());
+    EXPECT_EQ(b.board.queueColumn()->caption()->text(), "JOB QUEUE");
+    EXPECT_EQ(b.model()->rowCount(), 2);
+}
+
+TEST(Hoopboard, DropWhileBusyIsRefusedAndChangesNothing) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "a.dst", testing::dstBytes());
+    Board b;
+    b.board.state().beginImport();
+    EXPECT_FALSE(dropOn(b.board, {qtPath(folder / "a.dst")}));
+    EXPECT_TRUE(b.board.state().designs().empty());
+    EXPECT_TRUE(b.board.state().status().isEmpty());
+    EXPECT_TRUE(b.board.state().busy());
+    EXPECT_FALSE(b.board.importPaths({qtPath(folder / "a.dst")}));
+}
+
+TEST(Hoopboard, ImportButtonRunsTheChooserAndACancelChangesNothing) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "a.dst", testing::dstBytes());
+    Board b;
+    int asked = 0;
+    b.board.setChooser([&](QWidget*) {
+        ++asked;
+        return QStringList();
+    });
+    b.board.importButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(b.board.state().busy());
+    EXPECT_TRUE(b.board.state().status().isEmpty());
+
+    b.board.setChooser([&](QWidget*) { return QStringList{qtPath(folder / "a.dst")}; });
+    b.board.importButton()->click();
+    ASSERT_TRUE(waitForImport(b.board));
+    EXPECT_EQ(namesOf(b.board.state()), (std::vector<std::string>{"a.dst"}));
+}
+
+TEST(Hoopboard, LaunchReadsTheSamplesInOrderOnce) {
+    const TemporaryFolder samples;
+    testing::writeFile(samples / "Compass mark.dst", testing::dstBytes());
+    testing::writeFile(samples / "Marigold patch.pes", testing::pesBytes());
+    testing::writeFile(samples / "Dahlia badge.dst", testing::dstBytes());
+    Hoopboard board;
+    board.setSampleFolders({qtPath(samples.path())});
+    EXPECT_TRUE(board.state().designs().empty()) << "nothing before the window is shown";
+    board.show();
+    EXPECT_EQ(namesOf(board.state()),
+              (std::vector<std::string>{"Dahlia badge.dst", "Marigold patch.pes", "Compass mark.dst"}));
+    EXPECT_FALSE(board.state().selection().has_value());
+    EXPECT_EQ(board.state().current(), &board.state().designs()[0]);
+    EXPECT_TRUE(board.state().sample());
+    EXPECT_TRUE(board.state().status().isEmpty());
+    EXPECT_EQ(board.queueColumn()->caption()->text(), "SAMPLE QUEUE");
+
+    board.hide();
+    board.show();
+    EXPECT_EQ(board.state().designs().size(), 3u) << "the launch runs once";
+}
+
+TEST(Hoopboard, DefaultSampleFoldersAreBesideTheProgramThenTheDataFolder) {
+    const QStringList folders = defaultSampleFolders();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[0], QApplication::applicationDirPath() + "/samples");
+    EXPECT_TRUE(folders[1].endsWith("/share/loomvane/samples")) << folders[1].toStdString();
+}
+
+TEST(StatusLine, ShowsAtMostTwoLinesAndElidesTheRest) {
+    StatusLine line;
+    line.resize(180, 40);
+    EXPECT_TRUE(line.shownLines().isEmpty());
+
+    line.setText(QString::fromUtf8("3 imported \u00B7 1 unreadable"));
+    EXPECT_EQ(line.shownLines(), QStringList{QString::fromUtf8("3 imported \u00B7 1 unreadable")});
+
+    QString longText;
+    for (int i = 0; i < 12; ++i) {
+        longText += QStringLiteral("Saved Work orders %1.pdf to a folder far away. ").arg(i);
+    }
+    line.setText(longText);
+    const QStringList lines = line.shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    EXPECT_TRUE(longText.startsWith(lines[0]));
+    const QFontMetrics metrics(line.font());
+    for (const QString& shown : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(shown), 180) << shown.toStdString();
+    }
+    EXPECT_EQ(line.heightForWidth(180), 2 * metrics.lineSpacing());
+}
+
+TEST(StatusLine, FooterStatusFollowsTheState) {
+    Board b;
+    b.board.show();
+    b.board.state().setStatus(QString(400, QChar('x')));
+    QApplication::processEvents();
+    EXPECT_EQ(b.board.statusLine()->text(), QString(400, QChar('x')));
+    const QStringList lines = b.board.statusLine()->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    EXPECT_LE(b.board.statusLine()->width(), 1090 - 2 * 22);
+}
+
+TEST(Chooser, TakesSelectedFilesAndFoldersTogether) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "a.dst", testing::dstBytes());
+    fs::create_directories(folder / "more");
+    bool sawDialog = false;
+    int attempts = 0;
+    // Once the dialog lists the folder (it is read in the background), select
+    // both of its items in the visible view and press the accept button.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        if (++attempts > 200) {  // never listed: give up rather than wait forever
+            poll.stop();
+            dialog->reject();
+            return;
+        }
+        if (!sawDialog) {
+            sawDialog = true;
+            dialog->setDirectory(qtPath(folder.path()));
+            return;
+        }
+        auto* view = dialog->findChild<QAbstractItemView*>("listView");
+        if (!view || !view->isVisible()) {
+            view = dialog->findChild<QAbstractItemView*>("treeView");
+        }
+        const QModelIndex root = view->rootIndex();
+        if (view->model()->rowCount(root) < 2) {
+            return;
+        }
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            view->selectionModel()->select(view->model()->index(row, 0, root),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        QApplication::processEvents();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        poll.stop();
+        if (open && open->isEnabled()) {
+            open->click();
+        } else {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    QStringList chosen = chooseFilesAndFolders(nullptr);
+    poll.stop();
+    ASSERT_TRUE(sawDialog);
+    chosen.sort();
+    EXPECT_EQ(chosen, (QStringList{qtPath(folder / "a.dst"), qtPath(folder / "more")}));
+}
+
+}  // namespace
+}  // namespace loomvane
