@@ -79,6 +79,17 @@ void DeskState::setPlay(bool play) {
     emit changed();
 }
 
+void DeskState::setReplay(double progress, bool play) {
+    progress_ = progress;
+    play_ = play;
+    emit changed();
+}
+
+void DeskState::setPlan(const RunPlan& plan) {
+    plan_ = plan;
+    emit changed();
+}
+
 void DeskState::setStatus(const QString& status) {
     status_ = status;
     emit changed();

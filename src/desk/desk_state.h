@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "costing/run_plan.h"
 #include "design/design.h"
 #include "desk/design_import.h"
 
@@ -31,6 +32,7 @@ public:
     bool sample() const { return sample_; }       // the queue still holds the shipped samples
     const QString& status() const { return status_; }
     bool busy() const { return busy_; }           // an import is reading files
+    const RunPlan& plan() const { return plan_; } // the run the quote and the documents price
 
     // The selected design, else the first of the queue, else none.
     const Design* current() const;
@@ -50,6 +52,9 @@ public:
     void setBand(std::int64_t band);
     void setProgress(double progress);
     void setPlay(bool play);
+    // The replay's progress and play flag together, so a step is one change.
+    void setReplay(double progress, bool play);
+    void setPlan(const RunPlan& plan);
     void setStatus(const QString& status);
 
 signals:
@@ -65,6 +70,7 @@ private:
     bool sample_ = true;
     QString status_;
     bool busy_ = false;
+    RunPlan plan_;
 };
 
 // The status text after an import: "3 imported · 1 unreadable".

@@ -23,8 +23,11 @@
 #include <memory>
 
 #include "desk/job_queue.h"
+#include "desk/setup_panel.h"
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
+#include "preview/preview_pane.h"
+#include "preview/replay.h"
 
 #ifndef LOOMVANE_INSTALLED_SAMPLES
 #define LOOMVANE_INSTALLED_SAMPLES "../share/loomvane/samples"
@@ -37,24 +40,6 @@ QPalette quietPalette(const QPalette& base) {
     QPalette quiet = base;
     quiet.setColor(QPalette::WindowText, style::secondaryText(base));
     return quiet;
-}
-
-// Stands in a column until the real pane is set.
-QWidget* placeholder(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPalette(quietPalette(label->palette()));
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    return label;
-}
-
-QWidget* column(int spacing, QVBoxLayout*& layout, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
 }
 
 QStringList localPaths(const QMimeData* mime) {
@@ -74,11 +59,12 @@ QStringList localPaths(const QMimeData* mime) {
 Hoopboard::Hoopboard(QWidget* parent)
     : QWidget(parent),
       chooser_(chooseFilesAndFolders),
+      saveChooser_(saveDialog(this)),
       sampleFolders_(defaultSampleFolders()),
       importButton_(new QPushButton(QStringLiteral("Import designs\u2026"), this)),
       queue_(new JobQueueColumn(state_, this)),
-      previewSlot_(column(9, previewColumn_, this)),
-      setupSlot_(column(12, setupColumn_, this)),
+      preview_(new PreviewPane(this)),
+      setup_(new SetupPanel(this)),
       statusLine_(new StatusLine(this)) {
     setWindowTitle(QStringLiteral("Loomvane"));
     resize(kDefaultSize);
@@ -106,16 +92,22 @@ Hoopboard::Hoopboard(QWidget* parent)
     header->addWidget(importButton_, 0, Qt::AlignVCenter);
 
     // Main row: the queue, then the preview and the setup column.
-    previewSlot_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setupSlot_->setFixedWidth(kSetupWidthPx);
-    setPreviewPane(placeholder(QStringLiteral("Preview"), previewSlot_));
-    setSetupPanel(placeholder(QStringLiteral("Machine setup"), setupSlot_));
+    preview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setup_->setFixedWidth(kSetupWidthPx);
     auto* mainRow = new QHBoxLayout;
     mainRow->setSpacing(kMainRowSpacingPx);
     mainRow->addWidget(queue_);
-    mainRow->addWidget(previewSlot_, 1);
-    mainRow->addWidget(setupSlot_);
+    mainRow->addWidget(preview_, 1);
+    mainRow->addWidget(setup_);
     mainRow->addStretch(0);
+
+    connect(preview_, &PreviewPane::replayPressed, this, &Hoopboard::pressReplay);
+    connect(preview_, &PreviewPane::progressMoved, &state_, &DeskState::setProgress);
+    connect(preview_, &PreviewPane::bandChosen, &state_, &DeskState::setBand);
+    connect(setup_, &SetupPanel::planEdited, &state_, &DeskState::setPlan);
+    connect(setup_, &SetupPanel::exportRequested, this, &Hoopboard::exportDocument);
+    replayTimer_.setInterval(kReplayStepMs);
+    connect(&replayTimer_, &QTimer::timeout, this, &Hoopboard::stepReplay);
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
@@ -158,35 +150,6 @@ Hoopboard::~Hoopboard() {
     // spares the work. Its result, if any, is dropped.
     stopImport_.request_stop();
     import_.disconnect(this);
-}
-
-void Hoopboard::replaceIn(QVBoxLayout* column, QWidget*& slot, QWidget* pane) {
-    if (slot == pane) {
-        return;
-    }
-    if (slot) {
-        column->removeWidget(slot);
-        slot->deleteLater();
-    }
-    slot = pane;
-    if (pane) {
-        column->addWidget(pane, 1);
-        pane->setVisible(true);  // shown whenever its column is
-    }
-}
-
-void Hoopboard::setPreviewPane(QWidget* pane) {
-    if (pane) {
-        pane->setParent(previewSlot_);
-    }
-    replaceIn(previewColumn_, previewPane_, pane);
-}
-
-void Hoopboard::setSetupPanel(QWidget* panel) {
-    if (panel) {
-        panel->setParent(setupSlot_);
-    }
-    replaceIn(setupColumn_, setupPanel_, panel);
 }
 
 void Hoopboard::pickDesigns() {
@@ -249,12 +212,47 @@ void Hoopboard::dropEvent(QDropEvent* event) {
     }
 }
 
+void Hoopboard::exportDocument(bool pdf) {
+    if (const auto status = exportJob(state_.designs(), state_.plan(), pdf, saveChooser_)) {
+        state_.setStatus(*status);
+    }
+}
+
+void Hoopboard::pressReplay() {
+    const ReplayState next = loomvane::pressReplay({state_.progress(), state_.play()});
+    // A change of play ends the running replay; a new one starts from here.
+    replayTimer_.stop();
+    if (next.play) {
+        replayTimer_.start();
+    }
+    state_.setReplay(next.progress, next.play);
+}
+
+void Hoopboard::stepReplay() {
+    const ReplayState next = replayTick({state_.progress(), state_.play()});
+    if (!next.play) {
+        replayTimer_.stop();
+    }
+    state_.setReplay(next.progress, next.play);
+}
+
 void Hoopboard::showState() {
     importButton_->setEnabled(!state_.busy());
     statusLine_->setText(state_.status());
-    const bool hasCurrent = state_.current() != nullptr;
-    previewSlot_->setVisible(hasCurrent);
-    setupSlot_->setVisible(hasCurrent);
+    const Design* current = state_.current();
+    preview_->setVisible(current != nullptr);
+    setup_->setVisible(current != nullptr);
+    if (!current) {
+        quotedDesign_.reset();
+        return;
+    }
+    preview_->showDesign(current, state_.band(), state_.progress(), state_.play());
+    // Quoting walks every movement; a replay step changes nothing it depends on.
+    if (quotedDesign_ != current->id() || quotedPlan_ != state_.plan()) {
+        setup_->showQuote(*current, state_.plan());
+        quotedDesign_ = current->id();
+        quotedPlan_ = state_.plan();
+    }
 }
 
 // ---- the chooser

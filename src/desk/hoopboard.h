@@ -5,11 +5,13 @@
 
 #include <QFutureWatcher>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <stop_token>
 
 #include "desk/desk_state.h"
+#include "desk/job_export.h"
 
 class QLabel;
 class QPushButton;
@@ -18,6 +20,8 @@ class QVBoxLayout;
 namespace loomvane {
 
 class JobQueueColumn;
+class PreviewPane;
+class SetupPanel;
 class StatusLine;
 
 class Hoopboard : public QWidget {
@@ -40,15 +44,10 @@ public:
     DeskState& state() { return state_; }
     const DeskState& state() const { return state_; }
 
-    // The middle and right columns, shown while there is a current design.
-    // The pane given replaces the one there and is owned by the board.
-    void setPreviewPane(QWidget* pane);
-    void setSetupPanel(QWidget* panel);
-    QVBoxLayout* previewColumn() const { return previewColumn_; }  // 9 px between children
-    QVBoxLayout* setupColumn() const { return setupColumn_; }      // 12 px between children
-
     // The import button's dialog; replaceable so tests need no modal dialog.
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    // The export buttons' save dialog; replaceable likewise.
+    void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
     // Where the launch looks for the shipped samples, in order.
     void setSampleFolders(QStringList folders) { sampleFolders_ = std::move(folders); }
 
@@ -58,12 +57,15 @@ public:
     bool importPaths(const QStringList& paths);
     // Runs once, when first shown: fills an empty queue with the samples.
     void loadSamples();
+    // Saves the work-order PDF or the schedule CSV of the whole queue; the
+    // status line says where it went or what went wrong.
+    void exportDocument(bool pdf);
 
     QPushButton* importButton() const { return importButton_; }
     JobQueueColumn* queueColumn() const { return queue_; }
     StatusLine* statusLine() const { return statusLine_; }
-    QWidget* previewPane() const { return previewPane_; }
-    QWidget* setupPanel() const { return setupPanel_; }
+    PreviewPane* previewPane() const { return preview_; }
+    SetupPanel* setupPanel() const { return setup_; }
 
 signals:
     // An import's result has been applied.
@@ -77,10 +79,12 @@ protected:
 
 private:
     void showState();
-    static void replaceIn(QVBoxLayout* column, QWidget*& slot, QWidget* pane);
+    void pressReplay();
+    void stepReplay();
 
     DeskState state_;
     Chooser chooser_;
+    SaveChooser saveChooser_;
     QStringList sampleFolders_;
     bool launched_ = false;
     QFutureWatcher<ImportResult> import_;
@@ -88,13 +92,12 @@ private:
 
     QPushButton* importButton_;
     JobQueueColumn* queue_;
-    QWidget* previewSlot_;
-    QVBoxLayout* previewColumn_;
-    QWidget* previewPane_ = nullptr;
-    QWidget* setupSlot_;
-    QVBoxLayout* setupColumn_;
-    QWidget* setupPanel_ = nullptr;
+    PreviewPane* preview_;
+    SetupPanel* setup_;
     StatusLine* statusLine_;
+    QTimer replayTimer_;  // one replay step each tick while play is on
+    std::optional<DesignId> quotedDesign_;
+    RunPlan quotedPlan_;
 };
 
 // The default chooser: a file dialog in which several files and folders can be

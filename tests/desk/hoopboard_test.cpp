@@ -1,5 +1,7 @@
 // The desk window under the offscreen platform: frame, queue, import, launch.
 #include "desk/hoopboard.h"
+#include "desk/setup_panel.h"
+#include "preview/preview_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -125,14 +127,9 @@ TEST(Hoopboard, PreviewAndSetupColumnsShowOnlyWithACurrentDesign) {
     EXPECT_TRUE(b.board.previewPane()->isVisible());
     EXPECT_TRUE(b.board.setupPanel()->isVisible());
     QApplication::processEvents();
-    EXPECT_EQ(b.board.setupPanel()->parentWidget()->width(), 210);
+    EXPECT_EQ(b.board.setupPanel()->width(), 210);
     // Queue 190, two gaps of 18, setup 210: the preview takes the rest of the padded width.
-    EXPECT_EQ(b.board.previewPane()->parentWidget()->width(), 1090 - 2 * 22 - 190 - 2 * 18 - 210);
-
-    auto* pane = new QWidget;
-    b.board.setPreviewPane(pane);
-    EXPECT_EQ(b.board.previewPane(), pane);
-    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(b.board.previewPane()->width(), 1090 - 2 * 22 - 190 - 2 * 18 - 210);
 }
 
 TEST(Hoopboard, RowShowsNameAndCounts) {

@@ -1,0 +1,48 @@
+// The machine setup column: four run parameters, the quote of the current
+// design under them, and the two document exports.
+#pragma once
+
+#include <QWidget>
+
+#include "costing/run_plan.h"
+
+class QLabel;
+class QPushButton;
+
+namespace loomvane {
+
+class Stepper;
+
+class SetupPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupPanel(QWidget* parent = nullptr);
+
+    // Shows the plan and the quote of `current` (not owned) under it.
+    void showQuote(const Design& current, const RunPlan& plan);
+
+    // The texts as shown, for the window's tests.
+    QStringList stepperTexts() const;
+    QStringList quoteTexts() const;
+
+signals:
+    void planEdited(const loomvane::RunPlan& plan);  // a stepper press
+    void exportRequested(bool pdf);                   // "Work order PDF…" (true) or "Schedule CSV…"
+
+private:
+    void edit();
+
+    RunPlan plan_;
+    Stepper* heads_;
+    Stepper* speed_;
+    Stepper* order_;
+    Stepper* waste_;
+    QLabel* minutes_;
+    QLabel* cyclesAndBacking_;
+    QLabel* unitPrice_;
+};
+
+// The three quote lines: "%.1f min", "%d cycles · %.3f m² backing", "$%.2f / piece".
+QStringList quoteLines(const Quote& quote);
+
+}  // namespace loomvane
