@@ -1,0 +1,140 @@
+// The preview pane and the setup panel inside the window: replay, pass
+// picker and steppers act on the desk state, and the quote follows them.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSlider>
+
+#include "desk/design_files.h"
+#include "desk/hoopboard.h"
+#include "desk/setup_panel.h"
+#include "desk/stepper.h"
+#include "preview/preview_pane.h"
+
+namespace loomvane {
+namespace {
+
+// Runs the event loop until `done` holds or ten seconds have passed.
+template <typename Condition>
+bool eventually(Condition done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+Design designWithPasses(const char* name, int passes, int stitchesPerPass) {
+    Design design(name);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) {
+            ++design.colors;
+        }
+        for (int i = 0; i < stitchesPerPass; ++i) {
+            design.add(10, i % 2 == 0 ? 20 : -20, false);
+        }
+    }
+    return design;
+}
+
+struct Window {
+    Hoopboard board;
+    Window() {
+        board.setSampleFolders({});
+        std::vector<Design> designs;
+        designs.push_back(designWithPasses("first.dst", 3, 40));
+        designs.push_back(designWithPasses("second.pes", 2, 30));
+        board.state().applyImport(ImportResult{std::move(designs), 0});
+        board.show();
+    }
+    QPushButton* replayButton() { return board.previewPane()->findChild<QPushButton*>(); }
+    QStringList quote() { return board.setupPanel()->quoteTexts(); }
+};
+
+TEST(DeskPanes, ReplayRunsFromTheStartToTheEndAndThenStops) {
+    Window w;
+    DeskState& state = w.board.state();
+    w.replayButton()->click();
+    EXPECT_EQ(state.progress(), 0.0);
+    EXPECT_TRUE(state.play());
+    EXPECT_EQ(w.replayButton()->text(), "Pause");
+    ASSERT_TRUE(eventually([&] { return !state.play(); }));
+    EXPECT_EQ(state.progress(), 1.0);
+    EXPECT_EQ(w.replayButton()->text(), "Replay");
+}
+
+TEST(DeskPanes, PauseFreezesAndAnotherDesignEndsTheReplay) {
+    Window w;
+    DeskState& state = w.board.state();
+    w.replayButton()->click();
+    ASSERT_TRUE(eventually([&] { return state.progress() > 0.05; }));
+    w.replayButton()->click();  // pause
+    EXPECT_FALSE(state.play());
+    const double paused = state.progress();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 120);
+    EXPECT_EQ(state.progress(), paused);
+
+    w.replayButton()->click();  // a replay always starts from the beginning
+    EXPECT_EQ(state.progress(), 0.0);
+    state.chooseRow(state.designs()[1].id());
+    EXPECT_EQ(state.progress(), 1.0);
+    ASSERT_TRUE(eventually([&] { return !state.play(); }));
+    EXPECT_EQ(state.progress(), 1.0);
+    EXPECT_EQ(state.band(), -1);
+}
+
+TEST(DeskPanes, PassPickerFiltersTheCurrentDesign) {
+    Window w;
+    auto* picker = w.board.previewPane()->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->count(), 4);  // All passes, Pass 1 to 3
+    picker->setCurrentIndex(2);
+    emit picker->activated(2);
+    EXPECT_EQ(w.board.state().band(), 1);
+}
+
+TEST(DeskPanes, StepperPressesChangeThePlanAndTheQuoteAtOnce) {
+    Window w;
+    const QStringList before = w.quote();
+    const auto steppers = w.board.setupPanel()->findChildren<Stepper*>();
+    ASSERT_EQ(steppers.size(), 4);
+    steppers[0]->stepUp();  // heads 4 → 5
+    EXPECT_EQ(w.board.state().plan().heads, 5);
+    EXPECT_EQ(w.board.setupPanel()->stepperTexts().at(0), "Heads   5");
+    const QStringList after = w.quote();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, quoteLines(w.board.state().plan().quote(*w.board.state().current())));
+
+    // A new current design is quoted under the same plan.
+    w.board.state().chooseRow(w.board.state().designs()[1].id());
+    EXPECT_EQ(w.quote(), quoteLines(w.board.state().plan().quote(w.board.state().designs()[1])));
+}
+
+TEST(DeskPanes, ExportUsesThePlanAsShownAndReportsInTheStatusLine) {
+    Window w;
+    testing::TemporaryFolder folder;
+    const QString path = QString::fromStdString((folder / "March run.csv").string());
+    w.board.setSaveChooser([&](const QString&, bool) { return path; });
+    w.board.setupPanel()->findChildren<Stepper*>()[2]->stepUp();  // 49 pieces
+    for (QPushButton* button : w.board.setupPanel()->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Schedule CSV\u2026")) {
+            button->click();
+        }
+    }
+    EXPECT_EQ(w.board.state().status(), "Saved March run.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("\"first.dst\",49,4,650,"));
+    EXPECT_TRUE(lines[2].startsWith("\"second.pes\",49,4,650,"));
+}
+
+}  // namespace
+}  // namespace loomvane

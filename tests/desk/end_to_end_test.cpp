@@ -1,0 +1,77 @@
+// The program as shipped: the window reads the samples that the build puts
+// beside the program, and both export buttons save documents of the whole queue.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cctype>
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include "desk/hoopboard.h"
+#include "desk/setup_panel.h"
+
+namespace loomvane {
+namespace {
+
+QPushButton* button(QWidget* parent, const char* text) {
+    for (QPushButton* candidate : parent->findChildren<QPushButton*>()) {
+        if (candidate->text() == QString::fromUtf8(text)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
+    Hoopboard window;
+    window.setSampleFolders({QStringLiteral(LOOMVANE_BUILT_SAMPLES)});
+    window.show();
+
+    const auto& designs = window.state().designs();
+    ASSERT_EQ(designs.size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
+    EXPECT_EQ(designs[0].name, "Dahlia badge.dst");
+    EXPECT_EQ(designs[1].name, "Marigold patch.pes");
+    EXPECT_EQ(designs[2].name, "Compass mark.dst");
+    EXPECT_TRUE(window.setupPanel()->isVisible());
+
+    QTemporaryDir folder;
+    QStringList proposed;
+    window.setSaveChooser([&](const QString& name, bool) {
+        proposed.append(name);
+        return folder.filePath(name);
+    });
+    button(window.setupPanel(), "Schedule CSV\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saved Production schedule.csv");
+    button(window.setupPanel(), "Work order PDF\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saved Work orders.pdf");
+    EXPECT_EQ(proposed, (QStringList{"Production schedule.csv", "Work orders.pdf"}));
+
+    QFile csv(folder.filePath("Production schedule.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 5);  // header, three rows, nothing after the last CR LF
+    EXPECT_TRUE(rows[0].startsWith("design,pieces,heads,spm,stitches,"));
+    EXPECT_TRUE(rows[1].startsWith("\"Dahlia badge.dst\",48,4,650,"));
+    EXPECT_TRUE(rows[2].startsWith("\"Marigold patch.pes\",48,4,650,"));
+    EXPECT_TRUE(rows[3].startsWith("\"Compass mark.dst\",48,4,650,"));
+    EXPECT_EQ(rows[4], "");
+
+    std::unique_ptr<poppler::document> pdf(
+        poppler::document::load_from_file(folder.filePath("Work orders.pdf").toStdString()));
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pages(), 3);
+    for (int k = 0; k < 3; ++k) {
+        std::unique_ptr<poppler::page> page(pdf->create_page(k));
+        const auto text = page->text().to_utf8();
+        std::string pageText(text.begin(), text.end());
+        EXPECT_NE(pageText.find(designs[static_cast<std::size_t>(k)].name), std::string::npos) << pageText;
+        // The footer "k / N"; how poppler spaces the extracted words is its own affair.
+        std::erase_if(pageText, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        EXPECT_NE(pageText.find(std::to_string(k + 1) + "/3"), std::string::npos) << pageText;
+    }
+}
+
+}  // namespace
+}  // namespace loomvane
