@@ -68,7 +68,6 @@ Hoopboard::Hoopboard(QWidget* parent)
       statusLine_(new StatusLine(this)) {
     setWindowTitle(QStringLiteral("Loomvane"));
     resize(kDefaultSize);
-    setMinimumSize(kMinimumSize);
     setAcceptDrops(true);
 
     // Header: title block, flexible space, import button.
@@ -130,6 +129,9 @@ Hoopboard::Hoopboard(QWidget* parent)
     content->addLayout(mainRow, 1);
     content->addWidget(divider);
     content->addLayout(footer);
+    // Never smaller than 850 × 540, nor than what the columns need to show
+    // everything (with large system fonts that can be taller).
+    setMinimumSize(kMinimumSize.expandedTo(content->totalMinimumSize()));
 
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
         std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());

@@ -73,6 +73,9 @@ SetupPanel::SetupPanel(QWidget* parent)
     note->setText(tr("Wholesale tiers at 24 and 100 pieces. Includes $15 setup and $36 per machine hour."));
     note->setWordWrap(true);
     note->setForegroundRole(QPalette::PlaceholderText);
+    // The column's width is fixed, so the wrapped note's height is known; the
+    // layout would otherwise let the buttons slide over it in a short window.
+    note->setMinimumHeight(note->heightForWidth(210));
     column->addWidget(note);
     column->addStretch(1);
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -94,7 +95,10 @@ TEST(Hoopboard, FrameShowsTitleButtonCaptionAndHint) {
     Hoopboard& board = b.board;
     EXPECT_EQ(board.windowTitle(), "Loomvane");
     EXPECT_EQ(board.size(), QSize(1090, 695));
-    EXPECT_EQ(board.minimumSize(), QSize(850, 540));
+    // At least 850 × 540; taller where the setup column needs it for the system font.
+    EXPECT_EQ(board.minimumWidth(), 850);
+    EXPECT_GE(board.minimumHeight(), 540);
+    EXPECT_GE(board.minimumHeight(), board.layout()->totalMinimumSize().height());
     EXPECT_EQ(board.importButton()->text(), QString::fromUtf8("Import designs\u2026"));
     EXPECT_FALSE(board.importButton()->icon().isNull());
     const auto labels = board.findChildren<QLabel*>();
