@@ -8,6 +8,22 @@ namespace loomvane::testing {
 
 namespace fs = std::filesystem;
 
+std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
+    std::vector<Design> designs;
+    for (const char* name : names) {
+        designs.emplace_back(name);
+    }
+    return designs;
+}
+
+std::vector<std::string> namesOf(const DeskState& state) {
+    std::vector<std::string> names;
+    for (const Design& design : state.designs()) {
+        names.push_back(design.name);
+    }
+    return names;
+}
+
 std::vector<std::uint8_t> dstBytes(int stitches) {
     std::vector<std::uint8_t> bytes(512, ' ');
     bytes[0] = 'L';

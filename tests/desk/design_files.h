@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "design/design.h"
+#include "desk/desk_state.h"
+
 // Readable QStrings in test failures.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -21,6 +24,11 @@ std::vector<std::uint8_t> dstBytes(int stitches = 3);
 std::vector<std::uint8_t> pesBytes();
 // Bytes no reader accepts under a .dst or .pes name.
 std::vector<std::uint8_t> damagedBytes();
+
+// Empty designs with these names, in order.
+std::vector<Design> designsNamed(std::initializer_list<const char*> names);
+// The names of the desk's queue, in order.
+std::vector<std::string> namesOf(const DeskState& state);
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

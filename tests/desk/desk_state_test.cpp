@@ -3,24 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "desk/design_files.h"
+
 namespace loomvane {
 namespace {
 
-std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
-    std::vector<Design> designs;
-    for (const char* name : names) {
-        designs.emplace_back(name);
-    }
-    return designs;
-}
-
-std::vector<std::string> namesOf(const DeskState& state) {
-    std::vector<std::string> names;
-    for (const Design& design : state.designs()) {
-        names.push_back(design.name);
-    }
-    return names;
-}
+using testing::designsNamed;
+using testing::namesOf;
 
 struct SignalCounts {
     int queue = 0;

@@ -26,26 +26,13 @@
 namespace loomvane {
 namespace {
 
+using testing::designsNamed;
+using testing::namesOf;
+
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
 
 QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
-
-std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
-    std::vector<Design> designs;
-    for (const char* name : names) {
-        designs.emplace_back(name);
-    }
-    return designs;
-}
-
-std::vector<std::string> namesOf(const DeskState& state) {
-    std::vector<std::string> names;
-    for (const Design& design : state.designs()) {
-        names.push_back(design.name);
-    }
-    return names;
-}
 
 // Runs the event loop until the board has applied an import.
 bool waitForImport(Hoopboard& board) {
