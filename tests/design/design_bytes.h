@@ -84,8 +84,10 @@ inline Bytes pesFile(const Bytes& stream, std::uint32_t pecOffset = 20, const By
     for (int i = 0; i < 3; ++i) {
         bytes[pecOffset + 514 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sectionLength >> (8 * i));
     }
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+    const std::size_t streamAt = bytes.size();
+    bytes.resize(streamAt + stream.size() + trailing.size());
+    std::copy(stream.begin(), stream.end(), bytes.begin() + static_cast<std::ptrdiff_t>(streamAt));
+    std::copy(trailing.begin(), trailing.end(), bytes.begin() + static_cast<std::ptrdiff_t>(streamAt + stream.size()));
     return bytes;
 }
 

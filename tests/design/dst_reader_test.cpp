@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "design/design.h"
 #include "design/design_bytes.h"
 #include "design/reading_test_support.h"
@@ -13,8 +15,9 @@ using namespace loomvane::testing;
 
 Bytes dstOfSize(std::size_t size) {
     // A valid design at the front: one stitch and an end record; the rest is never looked at.
-    Bytes bytes = dstFile({0x01, 0x00, 0x03, 0x00, 0x00, 0xF3});
-    bytes.resize(size, 0x00);
+    const Bytes design = dstFile({0x01, 0x00, 0x03, 0x00, 0x00, 0xF3});
+    Bytes bytes(size, 0x00);
+    std::copy_n(design.begin(), std::min(size, design.size()), bytes.begin());
     return bytes;
 }
 

@@ -57,7 +57,9 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 
 // "+00123"-style signed field of the header.
 std::string signedField(std::int64_t value) {
-    return (value < 0 ? "-" : "+") + rightAligned(text::integer(std::abs(value)), 5);
+    std::string field(1, value < 0 ? '-' : '+');
+    field += rightAligned(text::integer(std::abs(value)), 5);
+    return field;
 }
 
 }  // namespace
