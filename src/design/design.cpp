@@ -59,7 +59,7 @@ void Design::add(std::int64_t dx, std::int64_t dy, bool jump) {
 }
 
 Design Design::read(std::span<const std::uint8_t> bytes, std::string_view name) {
-    if (bytes.size() >= detail::kFileLimitBytes) {
+    if (bytes.size() >= kDesignFileLimitBytes) {
         throw JobError(detail::kTooLarge);
     }
     Design design{std::string(name)};

@@ -5,6 +5,7 @@
 // y downwards. Lengths derived from positions are in millimetres.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -25,6 +26,10 @@ struct Movement {
     // A jump longer than 3.5 mm: the operator may need to trim it.
     bool alert() const { return jump && distance > 3.5; }
 };
+
+// Design files of this many bytes or more are refused before anything else
+// is looked at (16,000,000 bytes, not 16 MiB).
+inline constexpr std::size_t kDesignFileLimitBytes = 16'000'000;
 
 // The reader's only error; what() is one of a fixed set of English sentences.
 class JobError : public std::exception {

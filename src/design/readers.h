@@ -17,9 +17,6 @@ inline constexpr const char* kIncompletePec = "Incomplete PEC stitch section.";
 inline constexpr const char* kIncompleteCoordinate = "Incomplete coordinate.";
 inline constexpr const char* kIncompleteLongCoordinate = "Incomplete long coordinate.";
 
-// Files of this many bytes or more are refused before anything else is looked at.
-inline constexpr std::size_t kFileLimitBytes = 16'000'000;
-
 // Each fills the given empty design or throws JobError.
 void readDst(std::span<const std::uint8_t> bytes, Design& design);
 void readPes(std::span<const std::uint8_t> bytes, Design& design);

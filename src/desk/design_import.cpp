@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#include "design/readers.h"
+#include "design/design.h"
 
 namespace loomvane {
 namespace {
@@ -107,7 +107,7 @@ bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, bool 
     }
     struct ::stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<std::uint64_t>(info.st_size) < detail::kFileLimitBytes;
+              static_cast<std::uint64_t>(info.st_size) < kDesignFileLimitBytes;
     if (ok) {
         const auto size = static_cast<std::size_t>(info.st_size);
         bytes.resize(size);
