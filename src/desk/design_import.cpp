@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Linux file names are bytes; Qt hands us paths as text.
-fs::path toPath(const QString& path) {
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 // An item to look at; `listedAsRegular` when the folder listing already says
 // it is a plain file (not a link), which spares asking the file system again.
 struct Candidate {
@@ -149,12 +144,25 @@ std::optional<Design> readDesign(const fs::path& path, std::vector<std::uint8_t>
 
 }  // namespace
 
+// Linux file names are bytes; Qt hands us paths as text.
+fs::path localPath(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
 ImportResult readDesigns(const QStringList& paths, std::stop_token stop) {
+    std::vector<fs::path> items;
+    items.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& text : paths) {
+        items.push_back(localPath(text));
+    }
+    return readDesigns(items, std::move(stop));
+}
+
+ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token stop) {
     ImportResult result;
     std::unordered_set<std::string> seen;
     std::vector<std::uint8_t> buffer;
-    for (const QString& text : paths) {
-        const fs::path item = toPath(text);
+    for (const fs::path& item : paths) {
         std::vector<Candidate> candidates;
         std::error_code error;
         if (fs::is_directory(item, error)) {
@@ -200,7 +208,7 @@ std::vector<Design> readSamples(const QStringList& folders) {
     std::vector<std::uint8_t> buffer;
     for (const QString& name : sampleFileNames()) {
         for (const QString& folder : folders) {
-            if (std::optional<Design> design = readDesign(toPath(folder) / toPath(name), buffer)) {
+            if (std::optional<Design> design = readDesign(localPath(folder) / localPath(name), buffer)) {
                 samples.push_back(std::move(*design));
                 break;
             }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <filesystem>
 #include <stop_token>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct ImportResult {
 // "pes" files not seen before in this import and reads them one after another.
 // A stop request ends the walk early with what was read so far.
 ImportResult readDesigns(const QStringList& paths, std::stop_token stop = {});
+// The same for paths in the file system's own bytes, so that a dropped item
+// whose name is not UTF-8 is still found.
+ImportResult readDesigns(const std::vector<std::filesystem::path>& paths, std::stop_token stop = {});
+
+// A path as Qt gives it, in the file system's bytes.
+std::filesystem::path localPath(const QString& path);
 
 // The shipped samples, in queue order, each as "name.ext".
 const QStringList& sampleFileNames();

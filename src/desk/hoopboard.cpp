@@ -42,12 +42,14 @@ QPalette quietPalette(const QPalette& base) {
     return quiet;
 }
 
-QStringList localPaths(const QMimeData* mime) {
-    QStringList paths;
+// The dropped files and folders. The path is taken from the URL's encoded
+// form: its bytes are the file system's, also where they are not UTF-8.
+std::vector<std::filesystem::path> localPaths(const QMimeData* mime) {
+    std::vector<std::filesystem::path> paths;
     if (mime && mime->hasUrls()) {
         for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile()) {
-                paths.append(url.toLocalFile());
+                paths.emplace_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
             }
         }
     }
@@ -165,13 +167,21 @@ void Hoopboard::pickDesigns() {
 }
 
 bool Hoopboard::importPaths(const QStringList& paths) {
+    std::vector<std::filesystem::path> items;
+    for (const QString& path : paths) {
+        items.push_back(localPath(path));
+    }
+    return importPaths(std::move(items));
+}
+
+bool Hoopboard::importPaths(std::vector<std::filesystem::path> paths) {
     if (state_.busy()) {
         return false;
     }
     state_.beginImport();
     stopImport_ = std::stop_source();
     import_.setFuture(QtConcurrent::run(
-        [paths, stop = stopImport_.get_token()] { return readDesigns(paths, stop); }));
+        [paths = std::move(paths), stop = stopImport_.get_token()] { return readDesigns(paths, stop); }));
     return true;
 }
 
@@ -192,7 +202,7 @@ void Hoopboard::showEvent(QShowEvent* event) {
 void Hoopboard::dragEnterEvent(QDragEnterEvent* event) {
     // The window keeps its look while a drag hovers; only whether a drop
     // would be taken is decided here.
-    if (!localPaths(event->mimeData()).isEmpty()) {
+    if (!localPaths(event->mimeData()).empty()) {
         event->acceptProposedAction();
     }
 }
@@ -206,8 +216,8 @@ void Hoopboard::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void Hoopboard::dropEvent(QDropEvent* event) {
-    const QStringList paths = localPaths(event->mimeData());
-    if (!paths.isEmpty() && importPaths(paths)) {
+    std::vector<std::filesystem::path> paths = localPaths(event->mimeData());
+    if (!paths.empty() && importPaths(std::move(paths))) {
         event->acceptProposedAction();
     } else {
         event->ignore();

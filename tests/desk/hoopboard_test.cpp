@@ -63,12 +63,8 @@ struct Board {
     }
 };
 
-int dropOn(Hoopboard& board, const QStringList& paths) {
+int dropUrls(Hoopboard& board, const QList<QUrl>& urls) {
     QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls.append(QUrl::fromLocalFile(path));
-    }
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&board, &enter);
@@ -198,6 +194,26 @@ TEST(Hoopboard, ImportButtonIsDisabledWhileBusyAndRowsStillRespond) {
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
     state.applyImport(ImportResult{{}, 0});
     EXPECT_TRUE(b.board.importButton()->isEnabled());
+}
+
+int dropOn(Hoopboard& board, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return dropUrls(board, urls);
+}
+
+TEST(Hoopboard, DroppedFileWhoseNameIsNotUtf8IsRead) {
+    const TemporaryFolder folder;
+    const fs::path file = folder / "caf\xE9.dst";  // Latin-1 bytes, not UTF-8
+    testing::writeFile(file, testing::dstBytes());
+    Board b;
+    const QByteArray encoded = "file://" + QByteArray(file.c_str()).toPercentEncoding("/");
+    EXPECT_TRUE(dropUrls(b.board, {QUrl::fromEncoded(encoded)}));
+    ASSERT_TRUE(waitForImport(b.board));
+    EXPECT_EQ(b.board.state().status(), QString::fromUtf8("1 imported \u00B7 0 unreadable"));
+    EXPECT_EQ(namesOf(b.board.state()), (std::vector<std::string>{"caf\uFFFD.dst"}));
 }
 
 TEST(Hoopboard, DroppedFolderIsImportedOffTheGuiThreadAndApplied) {
