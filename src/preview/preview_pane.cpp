@@ -1,11 +1,13 @@
 #include "preview/preview_pane.h"
 
+#include <QAbstractListModel>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -14,6 +16,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "costing/number_text.h"
@@ -27,6 +30,7 @@ constexpr int kPickerWidth = 110;
 constexpr int kIconSize = 16;
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
 
 // Draws an icon shape in the button text colour, at 1x and 2x.
 template <typename Shape>
@@ -96,6 +100,43 @@ QFont captionFont(const QFont& base) {
 
 }  // namespace
 
+// The pass picker's items, "All passes" then "Pass 1" … "Pass n", made only
+// when shown: a damaged file can declare millions of passes, and a list of
+// real items would hold the window for seconds.
+class PassList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPasses(qint64 passes) {
+        beginResetModel();
+        passes_ = std::clamp<qint64>(passes, 0, INT_MAX - 1);
+        endResetModel();
+    }
+    qint64 passes() const { return passes_; }
+    // The row of a band (-1 for all passes), or -1 when the design has no such pass.
+    int rowOf(qint64 band) const { return band >= -1 && band < passes_ ? static_cast<int>(band + 1) : -1; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(passes_ + 1);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        const qint64 band = index.row() - 1;
+        if (role == Qt::DisplayRole) {
+            return band < 0 ? QStringLiteral("All passes") : QStringLiteral("Pass ") + fromStd(text::integer(band + 1));
+        }
+        if (role == Qt::UserRole) {
+            return band;
+        }
+        return {};
+    }
+
+private:
+    qint64 passes_ = 0;
+};
+
 QString sizeLine(const Design& design) {
     const DesignSize size = design.size();
     return fromStd(text::fixed(size.width, 1)) + QStringLiteral(" \u00D7 ") + fromStd(text::fixed(size.height, 1)) +
@@ -109,6 +150,7 @@ PreviewPane::PreviewPane(QWidget* parent)
       replay_(new QPushButton(this)),
       slider_(new QSlider(Qt::Horizontal, this)),
       passes_(new QComboBox(this)),
+      passList_(new PassList(this)),
       size_(new QLabel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +163,11 @@ PreviewPane::PreviewPane(QWidget* parent)
     slider_->setSingleStep(kSliderSteps / 100);
     slider_->setPageStep(kSliderSteps / 10);
     slider_->setAccessibleName(QStringLiteral("Progress"));
+    passes_->setModel(passList_);
+    passes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(passes_->view())) {
+        list->setUniformItemSizes(true);
+    }
     passes_->setFixedWidth(kPickerWidth);
     passes_->setAccessibleName(QStringLiteral("Color pass"));
     replay_->setIconSize(QSize(kIconSize, kIconSize));
@@ -147,17 +194,12 @@ PreviewPane::PreviewPane(QWidget* parent)
 }
 
 void PreviewPane::showPasses(const Design* design) {
-    const qint64 passes = design != nullptr ? std::max<qint64>(design->colors, 0) : 0;
-    if (passes == shownPasses_) {
+    const qint64 passes = design != nullptr ? design->colors : 0;
+    if (passes == passList_->passes()) {
         return;
     }
     const QSignalBlocker blocker(passes_);
-    passes_->clear();
-    passes_->addItem(QStringLiteral("All passes"), qint64{-1});
-    for (qint64 i = 0; i < passes; ++i) {
-        passes_->addItem(QStringLiteral("Pass ") + fromStd(text::integer(i + 1)), i);
-    }
-    shownPasses_ = passes;
+    passList_->setPasses(passes);
 }
 
 void PreviewPane::showDesign(const Design* design, qint64 band, double progress, bool play) {
@@ -172,7 +214,7 @@ void PreviewPane::showDesign(const Design* design, qint64 band, double progress,
     {
         const QSignalBlocker blocker(passes_);
         // A band this design does not have shows no item rather than a wrong one.
-        passes_->setCurrentIndex(passes_->findData(band));
+        passes_->setCurrentIndex(passList_->rowOf(band));
     }
     {
         const QSignalBlocker blocker(slider_);

@@ -18,6 +18,7 @@ class QSlider;
 
 namespace loomvane {
 
+class PassList;
 class StitchCanvas;
 
 // "84.6 × 51.0 mm   ·   2 long jumps > 3.5 mm"
@@ -48,9 +49,9 @@ private:
     QPushButton* replay_;
     QSlider* slider_;
     QComboBox* passes_;
+    PassList* passList_;
     QLabel* size_;
     std::optional<DesignId> shownDesign_;
-    qint64 shownPasses_ = -1;
     std::optional<bool> shownPlay_;
 };
 

@@ -94,6 +94,17 @@ TEST_F(PreviewPaneWidgets, PickerItemsFollowTheDesign) {
     EXPECT_EQ(picker()->currentText(), "All passes");
 }
 
+TEST_F(PreviewPaneWidgets, PickerCopesWithADesignOfMillionsOfPasses) {
+    // A damaged file can declare a colour change in every record; the picker
+    // must not build millions of items to show it.
+    Design many{"many.dst", {stitchAt(10, 10)}, 5'000'000};
+    pane.show();
+    pane.showDesign(&many, 4'999'999, 1.0, false);
+    EXPECT_EQ(picker()->count(), 5'000'001);
+    EXPECT_EQ(picker()->currentText(), "Pass 5000000");
+    EXPECT_EQ(picker()->itemData(1).toLongLong(), 0);
+}
+
 TEST_F(PreviewPaneWidgets, SliderFollowsProgressWithoutEchoing) {
     const Design design = badge();
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
