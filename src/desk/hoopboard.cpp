@@ -171,10 +171,10 @@ bool Hoopboard::importPaths(const QStringList& paths) {
     for (const QString& path : paths) {
         items.push_back(localPath(path));
     }
-    return importPaths(std::move(items));
+    return importItems(std::move(items));
 }
 
-bool Hoopboard::importPaths(std::vector<std::filesystem::path> paths) {
+bool Hoopboard::importItems(std::vector<std::filesystem::path> paths) {
     if (state_.busy()) {
         return false;
     }
@@ -217,7 +217,7 @@ void Hoopboard::dragMoveEvent(QDragMoveEvent* event) {
 
 void Hoopboard::dropEvent(QDropEvent* event) {
     std::vector<std::filesystem::path> paths = localPaths(event->mimeData());
-    if (!paths.empty() && importPaths(std::move(paths))) {
+    if (!paths.empty() && importItems(std::move(paths))) {
         event->acceptProposedAction();
     } else {
         event->ignore();

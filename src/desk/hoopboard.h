@@ -55,7 +55,8 @@ public:
     void pickDesigns();
     // A drop or a confirmed choice: false, and nothing happens, while an import runs.
     bool importPaths(const QStringList& paths);
-    bool importPaths(std::vector<std::filesystem::path> paths);
+    // The same with paths in the file system's bytes (dropped URLs keep them).
+    bool importItems(std::vector<std::filesystem::path> paths);
     // Runs once, when first shown: fills an empty queue with the samples.
     void loadSamples();
     // Saves the work-order PDF or the schedule CSV of the whole queue; the
