@@ -13,9 +13,7 @@
 #include "desk/desk_state.h"
 #include "desk/job_export.h"
 
-class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace loomvane {
 
