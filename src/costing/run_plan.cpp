@@ -42,7 +42,9 @@ double colourChanges(std::int64_t colors) {
 // The steps below are evaluated in a fixed order and grouping so that every
 // copy of this rule (screen, schedule, work order) agrees to the last bit;
 // that matters for the rounding up of totals that lie just below a cent.
-Quote RunPlan::quote(const Design& design) const {
+Quote RunPlan::quote(const Design& design) const { return quote(design.figures()); }
+
+Quote RunPlan::quote(const DesignFigures& design) const {
     const std::int64_t p = atLeastOne(pieces);
     const std::int64_t h = atLeastOne(heads);
     const std::int64_t s = atLeastOne(spm);
@@ -50,7 +52,7 @@ Quote RunPlan::quote(const Design& design) const {
     Quote q;
     q.cycles = cyclesFor(p, h);
 
-    const double perCycle = static_cast<double>(design.stitches()) / static_cast<double>(s) +
+    const double perCycle = static_cast<double>(design.stitches) / static_cast<double>(s) +
                             (colourChanges(design.colors) * changeSeconds) / 60.0;
     q.minutes = static_cast<double>(q.cycles) * perCycle;
 

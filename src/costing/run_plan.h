@@ -33,6 +33,8 @@ struct RunPlan {
     // Prices a run of `design`. Pieces, heads and speed below 1 count as 1;
     // the wholesale tier looks at `pieces` as stored.
     Quote quote(const Design& design) const;
+    // The same price from figures gathered beforehand (Design::figures()).
+    Quote quote(const DesignFigures& figures) const;
 
     friend bool operator==(const RunPlan&, const RunPlan&) = default;
 };

@@ -46,6 +46,23 @@ DesignSize Design::size() const {
         minY = std::min(minY, m.y);
         maxY = std::max(maxY, m.y);
     }
+    return DesignFigures{.minX = minX, .maxX = maxX, .minY = minY, .maxY = maxY}.size();
+}
+
+DesignFigures Design::figures() const {
+    DesignFigures f{.colors = colors};
+    for (const Movement& m : moves) {
+        f.stitches += m.jump ? 0 : 1;
+        f.longJumps += m.alert() ? 1 : 0;
+        f.minX = std::min(f.minX, m.x);
+        f.maxX = std::max(f.maxX, m.x);
+        f.minY = std::min(f.minY, m.y);
+        f.maxY = std::max(f.maxY, m.y);
+    }
+    return f;
+}
+
+DesignSize DesignFigures::size() const {
     return {static_cast<double>(maxX - minX) / 10.0, static_cast<double>(maxY - minY) / 10.0};
 }
 

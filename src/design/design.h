@@ -53,6 +53,20 @@ struct DesignSize {
     double height;  // mm
 };
 
+// The counts and the box of a design, gathered in one walk over its movements,
+// so that a caller that needs several of them (a queue row, a quote, a
+// schedule row) does not walk a large design once for each.
+struct DesignFigures {
+    std::int64_t stitches = 0;   // as Design::stitches()
+    std::int64_t longJumps = 0;  // as Design::longJumps()
+    std::int64_t colors = 1;     // as Design::colors
+    // The box around all movements and the origin, 0.1 mm.
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+
+    // Width and height of the box in mm, as Design::size().
+    DesignSize size() const;
+};
+
 class Design {
 public:
     // Every design gets a fresh random id; two designs read from one file differ.
@@ -70,6 +84,8 @@ public:
     std::int64_t longJumps() const;
     // Width and height in mm of the box around all movements and the origin.
     DesignSize size() const;
+    // All of the above in one walk over the movements.
+    DesignFigures figures() const;
 
     // Appends a movement one step (dx, dy) in 0.1 mm from the current needle
     // position (the origin for the first), in the current pass.

@@ -35,7 +35,8 @@ bool isHidden(const fs::path& path) {
 // left out and hidden folders not entered; links to folders are listed but not
 // followed, so a link to a parent cannot make the walk endless. A folder that
 // cannot be listed contributes nothing.
-void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const std::stop_token& stop) {
+void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const std::stop_token& stop,
+                  ImportProgress* progress) {
     std::vector<fs::path> pending{folder};
     while (!pending.empty() && !stop.stop_requested()) {
         const fs::path current = std::move(pending.back());
@@ -51,6 +52,8 @@ void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const s
             const fs::file_type type = it->symlink_status(statusError).type();
             if (type == fs::file_type::directory) {
                 pending.push_back(item);
+            } else if (progress != nullptr) {
+                progress->found.fetch_add(1, std::memory_order_relaxed);
             }
             items.push_back({item, type == fs::file_type::regular});
         }
@@ -149,49 +152,64 @@ fs::path localPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-ImportResult readDesigns(const QStringList& paths, std::stop_token stop) {
+ImportResult readDesigns(const QStringList& paths, std::stop_token stop, ImportProgress* progress) {
     std::vector<fs::path> items;
     items.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& text : paths) {
         items.push_back(localPath(text));
     }
-    return readDesigns(items, std::move(stop));
+    return readDesigns(items, std::move(stop), progress);
 }
 
-ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token stop) {
+ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token stop, ImportProgress* progress) {
     ImportResult result;
     std::unordered_set<std::string> seen;
-    std::vector<std::uint8_t> buffer;
+    std::vector<Candidate> toRead;
     for (const fs::path& item : paths) {
         std::vector<Candidate> candidates;
         std::error_code error;
         if (fs::is_directory(item, error)) {
-            collectBelow(item, candidates, stop);
+            collectBelow(item, candidates, stop, progress);
         } else {
             candidates.push_back({item});
+            if (progress != nullptr) {
+                progress->found.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        if (stop.stop_requested()) {
+            return result;
         }
         sortByPath(candidates);
-        for (const auto& [candidate, listedAsRegular] : candidates) {
-            if (stop.stop_requested()) {
-                return result;
-            }
-            const std::string extension = lowercaseExtension(candidate.filename().native());
+        for (Candidate& candidate : candidates) {
+            const std::string extension = lowercaseExtension(candidate.path.filename().native());
             if (extension != "dst" && extension != "pes") {
                 continue;
             }
             std::error_code absoluteError;
-            fs::path absolute = fs::absolute(candidate, absoluteError);
+            fs::path absolute = fs::absolute(candidate.path, absoluteError);
             if (absoluteError) {
-                absolute = candidate;
+                absolute = candidate.path;
             }
-            if (!seen.insert(absolute.lexically_normal().native()).second) {
-                continue;
+            if (seen.insert(absolute.lexically_normal().native()).second) {
+                toRead.push_back(std::move(candidate));
             }
-            if (std::optional<Design> design = readDesign(candidate, buffer, listedAsRegular)) {
-                result.designs.push_back(std::move(*design));
-            } else {
-                ++result.failed;
-            }
+        }
+    }
+    if (progress != nullptr) {
+        progress->total.store(static_cast<std::int64_t>(toRead.size()), std::memory_order_relaxed);
+    }
+    std::vector<std::uint8_t> buffer;
+    for (const auto& [candidate, listedAsRegular] : toRead) {
+        if (stop.stop_requested()) {
+            return result;
+        }
+        if (std::optional<Design> design = readDesign(candidate, buffer, listedAsRegular)) {
+            result.designs.push_back(std::move(*design));
+        } else {
+            ++result.failed;
+        }
+        if (progress != nullptr) {
+            progress->read.fetch_add(1, std::memory_order_relaxed);
         }
     }
     return result;

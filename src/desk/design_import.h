@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <stop_token>
@@ -19,14 +20,25 @@ struct ImportResult {
     std::int64_t failed = 0;      // DST/PES candidates that could not be read
 };
 
+// How far an import has got, for the window to show while it runs. Written by
+// the import's thread, read from any other.
+struct ImportProgress {
+    std::atomic<std::int64_t> found{0};   // files met by the folder walk so far
+    std::atomic<std::int64_t> total{-1};  // design files to read; -1 while the walk runs
+    std::atomic<std::int64_t> read{0};    // design files read so far, readable or not
+};
+
 // Expands each folder into every file below it (hidden items and links to
 // folders left out), sorts each item's candidates by path, keeps the "dst" and
 // "pes" files not seen before in this import and reads them one after another.
-// A stop request ends the walk early with what was read so far.
-ImportResult readDesigns(const QStringList& paths, std::stop_token stop = {});
+// All folders are walked before the first file is read. A stop request ends
+// the import early with what was read so far; `progress`, when given, is kept
+// up to date throughout.
+ImportResult readDesigns(const QStringList& paths, std::stop_token stop = {}, ImportProgress* progress = nullptr);
 // The same for paths in the file system's own bytes, so that a dropped item
 // whose name is not UTF-8 is still found.
-ImportResult readDesigns(const std::vector<std::filesystem::path>& paths, std::stop_token stop = {});
+ImportResult readDesigns(const std::vector<std::filesystem::path>& paths, std::stop_token stop = {},
+                         ImportProgress* progress = nullptr);
 
 // A path as Qt gives it, in the file system's bytes.
 std::filesystem::path localPath(const QString& path);

@@ -142,6 +142,25 @@ TEST(DesignModel, CountsAreRecomputedAfterMovesChange) {
     EXPECT_EQ(design.stitches(), 1);
 }
 
+TEST(DesignModel, FiguresGatherTheCountsAndTheBoxInOneWalk) {
+    Design design{"a"};
+    design.add(-30, 20, false);
+    design.add(40, 0, true);   // long jump
+    design.colors = 4;
+    design.add(0, -70, false);
+    design.add(1, 1, true);    // short jump
+    const DesignFigures f = design.figures();
+    EXPECT_EQ(f.stitches, design.stitches());
+    EXPECT_EQ(f.longJumps, design.longJumps());
+    EXPECT_EQ(f.colors, 4);
+    EXPECT_EQ(f.minX, -30);
+    EXPECT_EQ(f.maxX, 11);
+    EXPECT_EQ(f.minY, -50);
+    EXPECT_EQ(f.maxY, 20);
+    EXPECT_EQ(f.size().width, design.size().width);
+    EXPECT_EQ(f.size().height, design.size().height);
+}
+
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(StepLength, EqualsHypotBitForBitOnSmallSteps) {

@@ -173,6 +173,23 @@ TEST(ReadDesigns, AStopRequestEndsTheImportEarly) {
     EXPECT_EQ(result.failed, 0);
 }
 
+TEST(ReadDesigns, ProgressCountsTheFilesMetThenTheDesignFilesRead) {
+    const TemporaryFolder folder;
+    build(folder, {{"in/a.dst", Kind::Dst, ""},
+                   {"in/deep/b.pes", Kind::Pes, ""},
+                   {"in/deep/c.dst", Kind::Damaged, ""},
+                   {"in/notes.txt", Kind::Text, ""},
+                   {"single.dst", Kind::Dst, ""}});
+    ImportProgress progress;
+    const ImportResult result =
+        readDesigns({qtPath(folder / "in"), qtPath(folder / "single.dst"), qtPath(folder / "in/a.dst")}, {},
+                    &progress);
+    EXPECT_EQ(result.designs.size(), 3u);
+    EXPECT_EQ(progress.found.load(), 6);  // four below the folder, two named alone
+    EXPECT_EQ(progress.total.load(), 4);  // the repeat of a.dst is read once
+    EXPECT_EQ(progress.read.load(), 4);
+}
+
 TEST(ReadSamples, TakesEachSampleFromTheFirstFolderWithAReadableCopyInQueueOrder) {
     const TemporaryFolder beside;
     const TemporaryFolder installed;
