@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <algorithm>
 #include <string>
 
 #include "costing/number_text.h"
@@ -39,6 +40,22 @@ constexpr double kFirstLineY = 630.0;
 constexpr double kLineSpacing = 25.0;
 constexpr double kRuleBelowBaseline = 8.0;
 constexpr double kFooterY = 43.0;
+
+// The free area between the eleventh line's rule (y = 372) and the footer:
+// the picture on the left, its caption under it, the key on the right.
+constexpr double kPictureTop = 360.0;
+constexpr double kPictureWidth = 318.0;
+constexpr double kPictureHeight = 280.0;
+constexpr double kCaptionY = 66.0;           // under the picture, above the footer's text
+constexpr double kCaptionInPlaceY = 348.0;   // a caption without a picture, at the box's top
+constexpr double kKeyLeft = 380.0;           // 12 points right of the picture box
+constexpr double kKeyFirstY = 350.0;
+constexpr double kKeySpacing = 14.0;
+constexpr double kKeySize = 10.0;
+constexpr double kSwatchSize = 8.0;
+constexpr double kKeyTextLeft = kKeyLeft + 14.0;
+static_assert(kKeyTextLeft + kKeyTextWidth == kPageWidth - kLeft);
+static_assert(kKeyFirstY - kKeySpacing * (kKeyRows - 1) > kPictureTop - kPictureHeight);
 
 constexpr float kTextGrey = 0.12f;
 constexpr float kRuleGrey = 0.91f;
@@ -86,16 +103,17 @@ QFont sheetFont(Face face, double sizePoints) {
 // One line of text with its baseline starting at (kLeft, baselineY), y measured
 // from the bottom of the sheet. Lines wider than the text column are squeezed
 // horizontally to fit exactly; their height stays.
-void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, double baselineY) {
+void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, double baselineY,
+                  double left = kLeft, double maxWidth = kMaxLineWidth) {
     const QFont font = sheetFont(face, sizePoints);
     painter.setFont(font);
     painter.setPen(QColor::fromRgbF(kTextGrey, kTextGrey, kTextGrey));
     const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
 
     painter.save();
-    painter.translate(kLeft, kPageHeight - baselineY);
-    if (width > kMaxLineWidth) {
-        painter.scale(kMaxLineWidth / width, 1.0);
+    painter.translate(left, kPageHeight - baselineY);
+    if (width > maxWidth) {
+        painter.scale(maxWidth / width, 1.0);
     }
     painter.drawText(QPointF(0.0, 0.0), text);
     painter.restore();
@@ -111,6 +129,35 @@ void drawRule(QPainter& painter, double y) {
     painter.drawLine(QLineF(kLeft, qtY, kPageWidth - kLeft, qtY));
 }
 
+void drawPicture(QPainter& painter, const Page& page) {
+    if (page.picture) {
+        const QRectF box = pictureBox();
+        painter.save();
+        painter.setClipRect(box);
+        page.picture(painter, box);
+        painter.restore();
+    }
+    if (!page.caption.isEmpty()) {
+        drawTextLine(painter, page.caption, Face::Regular, page.picture ? 10.0 : 12.0,
+                     page.picture ? kCaptionY : kCaptionInPlaceY, kLeft, kPictureWidth);
+    }
+}
+
+void drawKey(QPainter& painter, const std::vector<KeyRow>& key) {
+    const std::size_t rows = std::min<std::size_t>(key.size(), kKeyRows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double baseline = kKeyFirstY - kKeySpacing * static_cast<double>(i);
+        if (key[i].swatch.isValid()) {
+            // A thin grey edge keeps the pale thread colours apart from the paper.
+            painter.setPen(QPen(QColor::fromRgbF(0.6f, 0.6f, 0.6f), 0.5));
+            painter.setBrush(key[i].swatch);
+            painter.drawRect(QRectF(kKeyLeft, kPageHeight - baseline - kSwatchSize + 0.5, kSwatchSize, kSwatchSize));
+            painter.setBrush(Qt::NoBrush);
+        }
+        drawTextLine(painter, key[i].text, Face::Regular, kKeySize, baseline, kKeyTextLeft, kKeyTextWidth);
+    }
+}
+
 void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, std::size_t number, std::size_t count) {
     drawTextLine(painter, upperBrand, Face::Bold, 10.0, kBrandY);
     drawTextLine(painter, page.title, Face::Bold, 27.0, kTitleY);
@@ -120,6 +167,8 @@ void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, st
         drawRule(painter, baseline - kRuleBelowBaseline);
         drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
     }
+    drawPicture(painter, page);
+    drawKey(painter, page.key);
     const std::string counter =
         text::integer(static_cast<std::int64_t>(number)) + " / " + text::integer(static_cast<std::int64_t>(count));
     drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0, kFooterY);
@@ -144,6 +193,8 @@ QByteArray documentWithoutPages() {
 }
 
 }  // namespace
+
+QRectF pictureBox() { return {kLeft, kPageHeight - kPictureTop, kPictureWidth, kPictureHeight}; }
 
 QByteArray data(std::span<const Page> pages, const QString& brand) {
     if (pages.empty()) {

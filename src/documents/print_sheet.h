@@ -1,12 +1,20 @@
 // PrintSheet: simple text pages rendered as one PDF document, one A4 page each,
 // in a fixed layout: brand line, title, subtitle, ruled body lines, page counter.
+// Under the lines a page may carry a picture that its caller paints, with a
+// caption, and beside it a key: rows of a colour swatch and a line of text.
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <span>
 #include <stdexcept>
+#include <vector>
+
+class QPainter;
 
 namespace loomvane {
 
@@ -18,11 +26,35 @@ public:
 
 namespace PrintSheet {
 
+// One row of a page's key. A row without a valid swatch colour is text alone.
+struct KeyRow {
+    QColor swatch;
+    QString text;
+};
+
+// Paints a page's picture into `box` (points, origin at the top-left corner of
+// the sheet, y downwards). Painting is clipped to the box.
+using Picture = std::function<void(QPainter& painter, const QRectF& box)>;
+
 struct Page {
     QString title;      // large heading
     QString subtitle;   // line under the heading
     QStringList lines;  // body lines, top to bottom; at most 24 fit above the counter
+    // The picture under the eleven lines' place (pictureBox()), and one line
+    // under it. Without a picture a non-empty caption stands in its place.
+    Picture picture = {};
+    QString caption = {};
+    std::vector<KeyRow> key = {};  // beside the picture, top to bottom; at most kKeyRows
 };
+
+// Where every page's picture goes: 318 × 280 points (112.2 × 98.8 mm) from the
+// left margin, just under the eleventh line's rule, in points from the sheet's
+// top-left corner. Keys and captions stay clear of it and of the footer.
+QRectF pictureBox();
+// Rows of the key that fit beside the picture; later rows are not drawn.
+inline constexpr int kKeyRows = 20;
+// Width of a key row's text, after its swatch: longer rows are squeezed to it.
+inline constexpr double kKeyTextWidth = 151.0;
 
 // The complete PDF: one page per entry, in order, with `brand` in upper case at
 // the top of each. No pages gives a valid document without pages. Needs a

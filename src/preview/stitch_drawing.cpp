@@ -25,12 +25,42 @@ QPen strokePen(const QColor& color, double width) {
     return pen;
 }
 
-QPen longJumpPen() {
-    QPen pen = strokePen(longJumpPink(), kLongJumpWidth);
+QPen longJumpPen(double penScale) {
+    QPen pen = strokePen(longJumpPink(), kLongJumpWidth * penScale);
     // Dash lengths are in units of the pen width.
     pen.setDashPattern({kLongJumpDash / kLongJumpWidth, kLongJumpDash / kLongJumpWidth});
     pen.setDashOffset(0);
     return pen;
+}
+
+// A batch of consecutive stitch segments of one pass, stroked as paths: a
+// segment that starts where the one before it ended continues the same path,
+// and inside a path a point nearer than `minStep` to the last one kept is left
+// out (the run's last point always stays, so every run ends where it sews).
+void strokeRuns(QPainter& painter, const std::vector<QLineF>& lines, double minStep) {
+    QPainterPath path;
+    QPointF kept;  // last point added to the path
+    QPointF end;   // where the needle stands after the last segment
+    const double minStepSquared = minStep * minStep;
+    for (const QLineF& line : lines) {
+        if (path.elementCount() == 0 || line.p1() != end) {
+            if (path.elementCount() != 0 && kept != end) {
+                path.lineTo(end);
+            }
+            path.moveTo(line.p1());
+            kept = line.p1();
+        }
+        end = line.p2();
+        const QPointF step = end - kept;
+        if (QPointF::dotProduct(step, step) >= minStepSquared) {
+            path.lineTo(end);
+            kept = end;
+        }
+    }
+    if (path.elementCount() != 0 && kept != end) {
+        path.lineTo(end);
+    }
+    painter.drawPath(path);
 }
 
 }  // namespace
@@ -73,8 +103,12 @@ StitchFit fitDesign(const DesignBounds& b, QSizeF canvas) {
     const std::int64_t spanY = std::max<std::int64_t>(b.maxY - b.minY, 1);
     const double scale = std::min((canvas.width() - 2 * kFitMargin) / static_cast<double>(spanX),
                                   (canvas.height() - 2 * kFitMargin) / static_cast<double>(spanY));
+    return placeDesign(b, scale, QPointF(canvas.width() / 2, canvas.height() / 2));
+}
+
+StitchFit placeDesign(const DesignBounds& b, double scale, QPointF centre) {
     // Integer division truncates toward zero, as the centre is defined.
-    return {scale, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2, canvas.width() / 2, canvas.height() / 2};
+    return {scale, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2, centre.x(), centre.y()};
 }
 
 std::int64_t shownMovements(std::int64_t count, double progress) {
@@ -163,16 +197,19 @@ void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
 }
 
 QPointF StitchDrawing::paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
-                                      QPointF needle) const {
+                                      QPointF needle, const StitchStyle& style) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
     std::array<QPen, 5> stitchPens;
     for (std::size_t i = 0; i < stitchPens.size(); ++i) {
-        stitchPens[i] = strokePen(palette()[i], kStitchWidth);
+        stitchPens[i] = strokePen(palette()[i], kStitchWidth * style.penScale);
+        if (style.runsAsPaths) {
+            stitchPens[i].setJoinStyle(Qt::RoundJoin);  // a zigzag must not grow miter spikes
+        }
     }
-    const QPen alertPen = longJumpPen();
+    const QPen alertPen = longJumpPen(style.penScale);
 
     // Consecutive stitches of one colour go to the painter in one call. The
     // raster engine still rasterises and blends every line by itself, so the
@@ -185,7 +222,11 @@ QPointF StitchDrawing::paintMovements(QPainter& painter, const StitchFit& fit, s
     auto flush = [&] {
         if (!batch.empty()) {
             painter.setPen(stitchPens[batchEntry]);
-            painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+            if (style.runsAsPaths) {
+                strokeRuns(painter, batch, style.minStep);
+            } else {
+                painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+            }
             batch.clear();
         }
     };

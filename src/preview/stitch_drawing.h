@@ -1,6 +1,8 @@
 // Painting one design's stitch path: dark background, a faint 20-point grid,
 // the design fitted and centred, stitches as solid lines in their pass colour
-// and long jumps as dashed pink lines. Works on any paint device.
+// and long jumps as dashed pink lines. Works on any paint device: the preview
+// pane paints it onto images, the work order onto its PDF pages (stitches
+// only, on white paper, at true size).
 #pragma once
 
 #include <QColor>
@@ -50,9 +52,21 @@ struct StitchFit {
     }
 };
 StitchFit fitDesign(const DesignBounds& bounds, QSizeF canvas);
+// The box centred on `centre` at a chosen `scale` (canvas units per 0.1 mm).
+StitchFit placeDesign(const DesignBounds& bounds, double scale, QPointF centre);
 
 // Movements painted of `count` at `progress`: count × progress truncated, at most count.
 std::int64_t shownMovements(std::int64_t count, double progress);
+
+// How the strokes are drawn. The defaults are the pane's. A printed page
+// scales the pens to its paper and strokes each run of stitches of a pass as
+// one path, leaving out points closer together than a printer can show: the
+// same picture at print size in a fraction of the bytes.
+struct StitchStyle {
+    double penScale = 1.0;     // multiplies every pen width and, with it, the dashes
+    bool runsAsPaths = false;  // one round-joined path per run instead of lone segments
+    double minStep = 0.0;      // with runsAsPaths: shortest step kept inside a run, canvas units
+};
 
 // One painting of a design. `band` < 0 paints all passes, k >= 0 only pass k;
 // `progress` (0 to 1) is the share of movements painted, from the first.
@@ -67,9 +81,10 @@ struct StitchDrawing {
     // The pieces of paint(), for a host that keeps what is already painted:
     // background and grid; then the walk over movements [from, to), starting
     // with the needle at `needle` (canvas point), returning where it ends.
+    // paintMovements() alone, with any fit and style, is the picture on paper.
     static void paintGround(QPainter& painter, QSizeF size);
     QPointF paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
-                           QPointF needle) const;
+                           QPointF needle, const StitchStyle& style = {}) const;
 };
 
 }  // namespace loomvane

@@ -15,10 +15,15 @@ using testing::designWith;
 using testing::PdfReading;
 using testing::workedExampleDesign;
 
+// The text of the sheet's fixed layout, top to bottom: brand, title, subtitle,
+// the eleven lines and the footer. The picture's caption and the pass key live
+// in the free area between the last rule (y = 372) and the footer (y = 43).
 std::vector<std::string> pageText(const PdfReading& reading, int index) {
     std::vector<std::string> texts;
     for (const testing::TextLine& line : reading.page(index).lines) {
-        texts.push_back(line.text);
+        if (line.baseline > 372.0 || line.baseline < 44.0) {
+            texts.push_back(line.text);
+        }
     }
     return texts;
 }
