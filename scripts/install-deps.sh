@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
   locales
+  fonts-wqy-microhei
 )
 if [ "${1:-}" = "--app-only" ]; then
   packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig)

@@ -144,5 +144,16 @@ TEST(RunPlanQuote, ColourChangesAddTheirSecondsToEveryCycle) {
     EXPECT_EQ(plan.quote(threePasses).minutes, 2.0 * (1.0 + 2.0 * 30.0 / 60.0));
 }
 
+// 143 cycles × (10913 / 1400 + (24 × 18) / 60) is 2144.285: taking the change
+// seconds over 60 first (24 × 0.3) lands a hair below and prints 2144.28.
+TEST(RunPlanQuote, ChangeTimeIsMultipliedOutBeforeItIsTurnedIntoMinutes) {
+    const Design design = designWith("Pennant.dst", 10913, 25, 0, 0, 0);
+    const RunPlan plan{.pieces = 997, .heads = 7, .spm = 1400};
+    for (const Quote& q : {plan.quote(design), plan.quote(design.figures())}) {
+        EXPECT_EQ(q.cycles, 143);
+        EXPECT_EQ(text::fixed(q.minutes, 2), "2144.29");
+    }
+}
+
 }  // namespace
 }  // namespace loomvane

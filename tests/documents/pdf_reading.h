@@ -95,6 +95,17 @@ public:
                 reinterpret_cast<const std::uint8_t*>(image.const_data()) + row * image.bytes_per_row() + column * 4;
             return (pixel[0] + pixel[1] + pixel[2]) / 3;  // BGRA; the sheet is grey only
         }
+        // Red, green and blue (0-255) of the pixel at `column`, `row`, counted from the top-left.
+        struct Rgb {
+            int red, green, blue;
+        };
+        Rgb pixel(int column, int row) const {
+            const auto* p =
+                reinterpret_cast<const std::uint8_t*>(image.const_data()) + row * image.bytes_per_row() + column * 4;
+            return {p[2], p[1], p[0]};
+        }
+        int width() const { return image.width(); }
+        int height() const { return image.height(); }
     };
     Raster render(int index, double dpi) const {
         const std::unique_ptr<poppler::page> page(document_->create_page(index));
