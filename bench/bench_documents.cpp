@@ -1,10 +1,18 @@
 // The two job documents for large queues: the schedule CSV of 10,000 designs
 // (against the bare quotes, to see what the formatting adds) and the work-order
-// PDF of 1,000 pages (time and bytes per page).
+// PDF of 1,000 small pages. Then the work order of the real designs (skipped
+// when their folder is absent): the fixed cost of a document, what each page
+// with its picture adds against its budget, and 1,000 pages of real-size designs.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +23,12 @@ namespace {
 
 using loomvane::Design;
 using loomvane::RunPlan;
+namespace fs = std::filesystem;
+
+// A page with its picture: at most 25 ms, and 4 KB plus 12 bytes per movement.
+constexpr double kPageBudgetMs = 25.0;
+constexpr double kPageBudgetBytes = 4096.0;
+constexpr double kPageBudgetBytesPerMovement = 12.0;
 
 // A queue of small badges: 1,000 movements each, a few colour passes and long jumps.
 const std::vector<Design>& queue() {
@@ -64,6 +78,140 @@ void ScheduleCsv(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(ScheduleCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The designs of the shop's folder, sorted by file name; none when it is absent.
+const std::vector<Design>& realDesigns() {
+    static const std::vector<Design> designs = [] {
+        const char* fromEnvironment = std::getenv("LOOMVANE_DESIGNS");
+        const fs::path folder = fromEnvironment != nullptr ? fs::path(fromEnvironment) : fs::path(LOOMVANE_DESIGNS_DIR);
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string extension = loomvane::lowercaseExtension(entry.path().filename().string());
+            if (extension == "dst" || extension == "pes") {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<Design> list;
+        for (const fs::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            try {
+                list.push_back(Design::read(bytes, file.filename().string()));
+            } catch (const loomvane::JobError&) {
+                // an unreadable file never reaches a work order
+            }
+        }
+        return list;
+    }();
+    return designs;
+}
+
+bool skipWithoutRealDesigns(benchmark::State& state) {
+    if (realDesigns().empty()) {
+        state.SkipWithError("no real designs (../shared/designs or LOOMVANE_DESIGNS)");
+        return true;
+    }
+    return false;
+}
+
+double millisecondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fixed cost of a document: one page of a design without movements (brand,
+// title, lines, footer, the embedded fonts and the file's own structure).
+void WorkOrderFixedCost(benchmark::State& state) {
+    const std::vector<Design> one{Design("Empty.dst")};
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = loomvane::JobExports::make(one, RunPlan{}, true);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(WorkOrderFixedCost)->Unit(benchmark::kMillisecond);
+
+// One real design: the single-page document (fixed cost included), and the
+// page alone: what a second page of the same design adds in time and bytes.
+// The reported time is the page alone, against its budget.
+void WorkOrderRealPage(benchmark::State& state) {
+    if (skipWithoutRealDesigns(state)) {
+        return;
+    }
+    const Design& design = realDesigns().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(design.name);
+    const std::vector<Design> one{design};
+    const std::vector<Design> two{design, design};
+    double documentMs = 0.0, pageMs = 0.0;
+    std::int64_t documentBytes = 0, pageBytes = 0;
+    for (auto _ : state) {
+        QByteArray single, twice;
+        const double singleMs = millisecondsOf([&] { single = loomvane::JobExports::make(one, RunPlan{}, true); });
+        const double twiceMs = millisecondsOf([&] { twice = loomvane::JobExports::make(two, RunPlan{}, true); });
+        const double page = std::max(twiceMs - singleMs, 0.0);
+        state.SetIterationTime(page / 1000.0);
+        documentMs += singleMs;
+        pageMs += page;
+        documentBytes = single.size();
+        pageBytes = twice.size() - single.size();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    const double movements = static_cast<double>(design.moves.size());
+    const double budgetBytes = kPageBudgetBytes + kPageBudgetBytesPerMovement * movements;
+    state.counters["movements"] = movements;
+    state.counters["document_ms"] = documentMs / runs;
+    state.counters["document_bytes"] = static_cast<double>(documentBytes);
+    state.counters["page_ms"] = pageMs / runs;
+    state.counters["page_budget_ms"] = kPageBudgetMs;
+    state.counters["page_ms_ratio"] = pageMs / runs / kPageBudgetMs;
+    state.counters["page_bytes"] = static_cast<double>(pageBytes);
+    state.counters["page_budget_bytes"] = budgetBytes;
+    state.counters["page_bytes_ratio"] = static_cast<double>(pageBytes) / budgetBytes;
+}
+BENCHMARK(WorkOrderRealPage)->DenseRange(0, 19)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 1,000 pages of the real designs of 10,000 to 50,000 stitches, in turn.
+void WorkOrderThousandRealPages(benchmark::State& state) {
+    if (skipWithoutRealDesigns(state)) {
+        return;
+    }
+    std::vector<const Design*> realSize;
+    for (const Design& design : realDesigns()) {
+        const std::int64_t stitches = design.stitches();
+        if (stitches >= 10'000 && stitches <= 50'000) {
+            realSize.push_back(&design);
+        }
+    }
+    if (realSize.empty()) {
+        state.SkipWithError("no real design of 10,000 to 50,000 stitches");
+        return;
+    }
+    std::vector<Design> queue;
+    double movements = 0.0;
+    for (std::size_t n = 0; n < 1000; ++n) {
+        queue.push_back(*realSize[n % realSize.size()]);
+        movements += static_cast<double>(queue.back().moves.size());
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = loomvane::JobExports::make(queue, RunPlan{}, true);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    const double budgetBytes = 1000.0 * kPageBudgetBytes + kPageBudgetBytesPerMovement * movements;
+    state.counters["designs"] = static_cast<double>(realSize.size());
+    state.counters["movements"] = movements;
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["budget_bytes"] = budgetBytes;
+    state.counters["bytes_ratio"] = static_cast<double>(bytes) / budgetBytes;
+    state.counters["budget_ms"] = 1000.0 * kPageBudgetMs;
+}
+BENCHMARK(WorkOrderThousandRealPages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void WorkOrderPdf(benchmark::State& state) {
     const std::size_t pages = static_cast<std::size_t>(state.range(0));

@@ -94,8 +94,9 @@ constexpr double kPointsPerTenthMM = 72.0 / 254.0;
 // Room inside the box for the pens' half widths at the design's edges.
 constexpr double kPenRoom = 1.5;
 // Thread on paper: the pane's pens at half their width (a stitch 0.24 mm
-// wide); runs as paths, without steps a 600 dpi printer cannot show.
-constexpr StitchStyle kPaperStyle{.penScale = 0.5, .runsAsPaths = true, .minStep = 72.0 / 600.0};
+// wide); runs as paths, without steps a 600 dpi printer cannot show, on a
+// grid of 0.1 pt (0.035 mm, a quarter of such a printer's dot).
+constexpr StitchStyle kPaperStyle{.penScale = 0.5, .runsAsPaths = true, .minStep = 72.0 / 600.0, .grid = 0.1};
 
 struct PassFigures {
     std::int64_t stitches = 0;

@@ -6,6 +6,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace loomvane {
@@ -37,30 +38,49 @@ QPen longJumpPen(double penScale) {
 // segment that starts where the one before it ended continues the same path,
 // and inside a path a point nearer than `minStep` to the last one kept is left
 // out (the run's last point always stays, so every run ends where it sews).
-void strokeRuns(QPainter& painter, const std::vector<QLineF>& lines, double minStep) {
-    QPainterPath path;
-    QPointF kept;  // last point added to the path
-    QPointF end;   // where the needle stands after the last segment
+// With a grid, points are whole multiples of it, painted through a scale: a
+// PDF writes whole numbers short, and its compressor has less to chew on.
+void strokeRuns(QPainter& painter, const std::vector<QLineF>& lines, const StitchStyle& style) {
+    const double unit = style.grid > 0.0 ? style.grid : 1.0;
+    const auto onGrid = [&](QPointF p) {
+        return style.grid > 0.0 ? QPointF(std::round(p.x() / unit), std::round(p.y() / unit)) : p;
+    };
+    const double minStep = style.minStep / unit;
     const double minStepSquared = minStep * minStep;
+    QPainterPath path;
+    QPointF kept;    // last point added to the path, on the grid
+    QPointF end;     // where the needle stands after the last segment
+    QPointF endOnGrid;
     for (const QLineF& line : lines) {
         if (path.elementCount() == 0 || line.p1() != end) {
-            if (path.elementCount() != 0 && kept != end) {
-                path.lineTo(end);
+            if (path.elementCount() != 0 && kept != endOnGrid) {
+                path.lineTo(endOnGrid);
             }
-            path.moveTo(line.p1());
-            kept = line.p1();
+            kept = onGrid(line.p1());
+            path.moveTo(kept);
         }
         end = line.p2();
-        const QPointF step = end - kept;
-        if (QPointF::dotProduct(step, step) >= minStepSquared) {
-            path.lineTo(end);
-            kept = end;
+        endOnGrid = onGrid(end);
+        const QPointF step = endOnGrid - kept;
+        if (step != QPointF() && QPointF::dotProduct(step, step) >= minStepSquared) {
+            path.lineTo(endOnGrid);
+            kept = endOnGrid;
         }
     }
-    if (path.elementCount() != 0 && kept != end) {
-        path.lineTo(end);
+    if (path.elementCount() != 0 && kept != endOnGrid) {
+        path.lineTo(endOnGrid);
     }
-    painter.drawPath(path);
+    if (style.grid > 0.0) {
+        painter.save();
+        painter.scale(unit, unit);
+        QPen pen = painter.pen();
+        pen.setWidthF(pen.widthF() / unit);
+        painter.setPen(pen);
+        painter.drawPath(path);
+        painter.restore();
+    } else {
+        painter.drawPath(path);
+    }
 }
 
 }  // namespace
@@ -223,7 +243,7 @@ QPointF StitchDrawing::paintMovements(QPainter& painter, const StitchFit& fit, s
         if (!batch.empty()) {
             painter.setPen(stitchPens[batchEntry]);
             if (style.runsAsPaths) {
-                strokeRuns(painter, batch, style.minStep);
+                strokeRuns(painter, batch, style);
             } else {
                 painter.drawLines(batch.data(), static_cast<int>(batch.size()));
             }

@@ -66,6 +66,7 @@ struct StitchStyle {
     double penScale = 1.0;     // multiplies every pen width and, with it, the dashes
     bool runsAsPaths = false;  // one round-joined path per run instead of lone segments
     double minStep = 0.0;      // with runsAsPaths: shortest step kept inside a run, canvas units
+    double grid = 0.0;         // with runsAsPaths and > 0: points snap to multiples of it, canvas units
 };
 
 // One painting of a design. `band` < 0 paints all passes, k >= 0 only pass k;

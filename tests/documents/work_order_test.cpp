@@ -103,6 +103,13 @@ TEST(WorkOrder, PiecesZeroIsShownAsStoredButPricedAsOnePiece) {
                       }));
 }
 
+TEST(WorkOrder, HeadsAndSpeedAreWrittenAsStoredButQuotedAsAtLeastOne) {
+    const std::vector<std::string> text =
+        pageText(workOrder({workedExampleDesign()}, RunPlan{.heads = 0, .spm = -5}), 0);
+    EXPECT_EQ(text[8], "Machine   0 heads / -5 spm");
+    EXPECT_EQ(text[9], "Cycles   48");
+}
+
 TEST(WorkOrder, LongDesignNameIsSqueezedOntoTheTitleLine) {
     const std::string name(60, 'W');
     const PdfReading reading = workOrder({workedExampleDesign(name + ".dst")});
