@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,10 +117,24 @@ bool skipWithoutRealDesigns(benchmark::State& state) {
     return false;
 }
 
-double millisecondsOf(const auto& work) {
+// Wall and processor time of one piece of work, in milliseconds. On a shared
+// machine the processor time of this thread is the steadier estimate of what
+// an idle desk computer takes.
+struct Spent {
+    double wallMs;
+    double cpuMs;
+};
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+Spent timeOf(const auto& work) {
+    const double cpuStart = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            threadCpuMs() - cpuStart};
 }
 
 // The fixed cost of a document: one page of a design without movements (brand,
@@ -147,16 +162,17 @@ void WorkOrderRealPage(benchmark::State& state) {
     state.SetLabel(design.name);
     const std::vector<Design> one{design};
     const std::vector<Design> two{design, design};
-    double documentMs = 0.0, pageMs = 0.0;
+    double documentMs = 0.0, pageMs = 0.0, pageCpuMs = 0.0;
     std::int64_t documentBytes = 0, pageBytes = 0;
     for (auto _ : state) {
         QByteArray single, twice;
-        const double singleMs = millisecondsOf([&] { single = loomvane::JobExports::make(one, RunPlan{}, true); });
-        const double twiceMs = millisecondsOf([&] { twice = loomvane::JobExports::make(two, RunPlan{}, true); });
-        const double page = std::max(twiceMs - singleMs, 0.0);
+        const Spent singleTime = timeOf([&] { single = loomvane::JobExports::make(one, RunPlan{}, true); });
+        const Spent twiceTime = timeOf([&] { twice = loomvane::JobExports::make(two, RunPlan{}, true); });
+        const double page = std::max(twiceTime.wallMs - singleTime.wallMs, 0.0);
         state.SetIterationTime(page / 1000.0);
-        documentMs += singleMs;
+        documentMs += singleTime.wallMs;
         pageMs += page;
+        pageCpuMs += std::max(twiceTime.cpuMs - singleTime.cpuMs, 0.0);
         documentBytes = single.size();
         pageBytes = twice.size() - single.size();
     }
@@ -169,6 +185,8 @@ void WorkOrderRealPage(benchmark::State& state) {
     state.counters["page_ms"] = pageMs / runs;
     state.counters["page_budget_ms"] = kPageBudgetMs;
     state.counters["page_ms_ratio"] = pageMs / runs / kPageBudgetMs;
+    state.counters["page_cpu_ms"] = pageCpuMs / runs;
+    state.counters["page_cpu_ms_ratio"] = pageCpuMs / runs / kPageBudgetMs;
     state.counters["page_bytes"] = static_cast<double>(pageBytes);
     state.counters["page_budget_bytes"] = budgetBytes;
     state.counters["page_bytes_ratio"] = static_cast<double>(pageBytes) / budgetBytes;
