@@ -40,8 +40,9 @@ struct Page {
     QString title;      // large heading
     QString subtitle;   // line under the heading
     QStringList lines;  // body lines, top to bottom; at most 24 fit above the counter
-    // The picture under the eleven lines' place (pictureBox()), and one line
-    // under it. Without a picture a non-empty caption stands in its place.
+    // A picture in pictureBox(), under the eleventh line's place, and one line
+    // under it; without a picture a non-empty caption stands in its place.
+    // A page with a picture or a key holds at most 11 body lines.
     Picture picture = {};
     QString caption = {};
     std::vector<KeyRow> key = {};  // beside the picture, top to bottom; at most kKeyRows
