@@ -14,8 +14,9 @@
 //
 // Usage: peak_memory_import [walk|queue] [designs folder]. The designs folder
 // defaults to ../shared/designs (real designs, copied over and over into a
-// temporary folder); where it is missing, synthetic DSTs of 2,000 to 40,000
-// stitches stand in. Exits 1 when a target is missed.
+// temporary folder); where it is missing, or named "synthetic", synthetic DSTs
+// of 300 to 5,000 stitches stand in (the suite's test, about 1 GB a queue).
+// Exits 1 when a target is missed.
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -84,7 +85,7 @@ Bytes syntheticDst(int stitches) {
 std::vector<std::pair<std::string, Bytes>> sourceDesigns(const fs::path& folder) {
     std::vector<std::pair<std::string, Bytes>> designs;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
+    for (const auto& entry : fs::directory_iterator(folder == "synthetic" ? fs::path() : folder, error)) {
         const std::string ext = loomvane::lowercaseExtension(entry.path().filename().native());
         if (ext == "dst" || ext == "pes") {
             std::ifstream in(entry.path(), std::ios::binary);
@@ -92,7 +93,8 @@ std::vector<std::pair<std::string, Bytes>> sourceDesigns(const fs::path& folder)
         }
     }
     if (designs.empty()) {
-        for (int stitches : {2'000, 5'000, 10'000, 20'000, 40'000}) {
+        // Both sides of the allocator's 128 KiB line (some 3,300 movements).
+        for (int stitches : {300, 1'500, 3'000, 5'000}) {
             designs.emplace_back("synthetic " + std::to_string(stitches) + ".dst", syntheticDst(stitches));
         }
     }

@@ -1,7 +1,9 @@
 // Tajima DST: a 512-byte header starting "LA:", then 3-byte records.
 #include <array>
+#include <vector>
 
 #include "design/readers.h"
+#include "design/step.h"
 
 namespace loomvane::detail {
 namespace {
@@ -49,7 +51,20 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         throw JobError(kUnsupported);
     }
     const std::size_t records = (bytes.size() - kHeaderBytes) / kRecordBytes;
-    design.moves.reserve(records);
+    std::vector<Movement>& moves = design.moves;
+    moves.reserve(records);
+
+    // The needle position and the pass are kept here rather than read back
+    // from the list: the same movements as Design::add appends, without the
+    // call and the reload for each record.
+    std::int64_t x = 0, y = 0;
+    std::int64_t pass = design.colors - 1;
+    const StepTable& lengths = stepLengthTable();
+    const auto append = [&](std::int64_t dx, std::int64_t dy, bool jump) {
+        x += dx;
+        y += dy;
+        moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+    };
 
     bool stitched = false;  // an end record only counts after the first stitch
     const std::uint8_t* record = bytes.data() + kHeaderBytes;
@@ -58,24 +73,29 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         if ((b2 & 0x03) != 0x03) {
             throw JobError(kInvalidDstRecord);
         }
+        const Step s0 = kByte0[record[0]], s1 = kByte1[record[1]], s2 = kByte2[b2];
+        const std::int64_t dx = s0.dx + s1.dx + s2.dx;
+        const std::int64_t dy = s0.dy + s1.dy + s2.dy;
+        if ((b2 & 0xC0) == 0) {
+            // A stitch: by far the most common record.
+            append(dx, dy, false);
+            stitched = true;
+            continue;
+        }
         if ((b2 & 0xF3) == 0xF3 && stitched) {
             return;
         }
-        const std::int64_t dx = kByte0[record[0]].dx + kByte1[record[1]].dx + kByte2[b2].dx;
-        const std::int64_t dy = kByte0[record[0]].dy + kByte1[record[1]].dy + kByte2[b2].dy;
         if ((b2 & 0xC3) == 0xC3) {
             // The travel of a colour change belongs to the pass that ends.
             if (dx != 0 || dy != 0) {
-                design.add(dx, dy, true);
+                append(dx, dy, true);
             }
             ++design.colors;
+            pass = design.colors - 1;
         } else if ((b2 & 0x43) == 0x43) {
             throw JobError(kSequins);
-        } else if (b2 & 0x80) {
-            design.add(dx, dy, true);
         } else {
-            design.add(dx, dy, false);
-            stitched = true;
+            append(dx, dy, true);  // bit 7: a jump
         }
     }
     throw JobError(kUnsupported);

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -446,6 +449,19 @@ struct SamePath {
 };
 
 }  // namespace
+
+void keepDesignMemoryReturnable() {
+#ifdef __GLIBC__
+    // A fixed threshold also ends glibc's raising it after large frees.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Linux file names are bytes; Qt hands us paths as text.
 fs::path localPath(const QString& path) {

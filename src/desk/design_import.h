@@ -40,6 +40,19 @@ ImportResult readDesigns(const QStringList& paths, std::stop_token stop = {}, Im
 ImportResult readDesigns(const std::vector<std::filesystem::path>& paths, std::stop_token stop = {},
                          ImportProgress* progress = nullptr);
 
+// Where the memory of the designs comes from and how it goes back. With
+// glibc's own settings, freeing the first large queue raises its threshold
+// for giving a large block its own mapping, so later queues are carved from
+// the heaps, which glibc shrinks only from the top: a replaced queue stays
+// resident. The window calls this once, before its first import: from then on
+// every block of 128 KiB or more (a design of some 3,300 movements) has its
+// own mapping and goes back to the system when it is freed. Only the calling
+// process is affected; does nothing where the C library is not glibc.
+void keepDesignMemoryReturnable();
+// After a replaced queue is freed: hands the free pages that smaller designs,
+// names and lists left inside the heaps back to the system.
+void returnFreedMemory();
+
 // A path as Qt gives it, in the file system's bytes.
 std::filesystem::path localPath(const QString& path);
 
