@@ -10,7 +10,8 @@
 //
 // The imports go through a real Hoopboard: reading on the pool thread the
 // window uses, the result applied on the GUI thread, the old queue given back
-// where the window gives it back. Nothing about the allocator is set here.
+// where the window gives it back. The allocator is set as the program's main()
+// sets it, and nothing else.
 //
 // Usage: peak_memory_import [walk|queue] [designs folder]. The designs folder
 // defaults to ../shared/designs (real designs, copied over and over into a
@@ -212,6 +213,8 @@ int queueMemory(const fs::path& root, const fs::path& designs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What the program's main() does first, so this process holds memory as it does.
+    loomvane::keepDesignMemoryReturnable();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
