@@ -8,13 +8,13 @@
 namespace loomvane::detail {
 namespace {
 
-struct Step {
-    std::int8_t dx;
-    std::int8_t dy;
-};
-
 // Per-byte step tables. Each bit of a record adds a balanced-ternary weight;
-// the two bits of a pair may both be set and then cancel.
+// the two bits of a pair may both be set and then cancel. An entry packs the
+// byte's share of the step as (dx + kBias) | (dy + kBias) << 16, so the three
+// shares of a record add up in one addition (no half can carry into the
+// other: each stays under 3 x 256).
+constexpr std::int64_t kBias = 128;
+using Step = std::uint32_t;
 struct BitWeight {
     int bit;
     int dx;
@@ -31,7 +31,8 @@ constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
                 dy += w.dy;
             }
         }
-        table[static_cast<std::size_t>(value)] = {static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)};
+        table[static_cast<std::size_t>(value)] =
+            static_cast<Step>(dx + kBias) | static_cast<Step>(dy + kBias) << 16;
     }
     return table;
 }
@@ -73,9 +74,9 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         if ((b2 & 0x03) != 0x03) {
             throw JobError(kInvalidDstRecord);
         }
-        const Step s0 = kByte0[record[0]], s1 = kByte1[record[1]], s2 = kByte2[b2];
-        const std::int64_t dx = s0.dx + s1.dx + s2.dx;
-        const std::int64_t dy = s0.dy + s1.dy + s2.dy;
+        const Step sum = kByte0[record[0]] + kByte1[record[1]] + kByte2[b2];
+        const std::int64_t dx = static_cast<std::int64_t>(sum & 0xFFFF) - 3 * kBias;
+        const std::int64_t dy = static_cast<std::int64_t>(sum >> 16) - 3 * kBias;
         if ((b2 & 0xC0) == 0) {
             // A stitch: by far the most common record.
             append(dx, dy, false);

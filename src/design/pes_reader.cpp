@@ -21,24 +21,25 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
     const StepTable& lengths = stepLengthTable();
 
     // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate.
-    // Both readings are made and one is kept, so the mix of short and long
-    // coordinates costs no mispredicted branches.
+    // Both readings are made and one is kept by a mask, so the mix of short
+    // and long coordinates costs no mispredicted branches.
     const auto coordinate = [&](const char* incomplete, std::int64_t& value) {
         if (pos >= end) {
             throw JobError(incomplete);
         }
-        const std::uint8_t c = data[pos];
-        const bool isLong = (c & 0x80) != 0;
-        if (isLong && pos + 1 >= end) {
+        const std::uint32_t c = data[pos];
+        const std::uint32_t isLong = c >> 7;
+        if (pos + isLong >= end) {
             throw JobError(kIncompleteLongCoordinate);
         }
-        const std::uint8_t d = pos + 1 < end ? data[pos + 1] : 0;
-        const std::int64_t shortValue = c < 0x40 ? c : c - 128;
-        const std::int64_t raw = ((c & 0x0F) << 8) | d;
-        const std::int64_t longValue = raw < 0x800 ? raw : raw - 0x1000;
-        value = isLong ? longValue : shortValue;
-        pos += isLong ? 2 : 1;
-        return isLong && (c & 0x30) != 0;
+        const std::uint32_t d = data[pos + isLong];  // the first byte again for a short one: unused
+        const std::int64_t shortValue = static_cast<std::int8_t>(static_cast<std::uint8_t>(c << 1)) >> 1;
+        const std::int64_t longValue =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(((c & 0x0F) << 12) | (d << 4))) >> 4;
+        const std::int64_t keepLong = -static_cast<std::int64_t>(isLong);
+        value = (longValue & keepLong) | (shortValue & ~keepLong);
+        pos += 1 + isLong;
+        return (isLong & static_cast<std::uint32_t>((c & 0x30) != 0)) != 0;
     };
 
     while (true) {
@@ -52,13 +53,22 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
             pass = design.colors - 1;
         } else {
             std::int64_t dx = 0, dy = 0;
-            const bool jumpX = coordinate(kIncompleteCoordinate, dx);
-            const bool jumpY = coordinate(kIncompleteCoordinate, dy);
-            const bool jump = jumpX || jumpY;
+            bool jump = false;
+            if (pos + 1 < end && ((b | data[pos + 1]) & 0x80) == 0) {
+                // Two short coordinates, the most common movement: the next
+                // position is known at once, without waiting for the bytes.
+                dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b << 1)) >> 1;
+                dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(data[pos + 1] << 1)) >> 1;
+                pos += 2;
+            } else {
+                const bool jumpX = coordinate(kIncompleteCoordinate, dx);
+                const bool jumpY = coordinate(kIncompleteCoordinate, dy);
+                jump = jumpX | jumpY;
+            }
             x += dx;
             y += dy;
             moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
-            stitched = stitched || !jump;
+            stitched |= !jump;
         }
         if (pos >= end) {
             throw JobError(kUnsupported);
