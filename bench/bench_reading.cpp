@@ -16,8 +16,8 @@
 // fixed, so neither the read nor its floor can go below it.
 //
 // Times are thread CPU times (the kernel's work on page faults included), the
-// minimum over all iterations, measured in the same loop so that a noisy
-// machine hurts both alike.
+// median over all iterations, read and floor measured in the same loop so that
+// a noisy machine hurts both alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +61,14 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+double median(std::vector<double>& times) {
+    if (times.empty()) {
+        return 0;
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
 // The floor: the same number of movements, allocated once and filled in order.
 std::vector<Movement> fillMovements(std::size_t movements) {
     std::vector<Movement> moves;
@@ -75,7 +83,7 @@ std::vector<Movement> fillMovements(std::size_t movements) {
 void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name, Memory memory) {
     prepare(memory);
     const std::size_t movements = Design::read(bytes, name).moves.size();
-    double readMs = 1e300, floorMs = 1e300, touchMs = 1e300;
+    std::vector<double> reads, floors, touches;
     for (auto _ : state) {
         if (memory == Memory::fresh) {
             malloc_trim(0);
@@ -86,7 +94,7 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
             const double read = threadCpuMs() - start;
             benchmark::DoNotOptimize(design.moves.data());
             state.SetIterationTime(read / 1e3);
-            readMs = std::min(readMs, read);
+            reads.push_back(read);
         }
         if (memory == Memory::fresh) {
             malloc_trim(0);
@@ -94,7 +102,7 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
         start = threadCpuMs();
         {
             std::vector<Movement> moves = fillMovements(movements);
-            floorMs = std::min(floorMs, threadCpuMs() - start);
+            floors.push_back(threadCpuMs() - start);
             benchmark::DoNotOptimize(moves.data());
         }
         if (memory == Memory::fresh) {
@@ -104,9 +112,10 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
             const std::unique_ptr<char[]> block(new char[size]);
             std::memset(block.get(), 1, size);
             benchmark::DoNotOptimize(block.get());
-            touchMs = std::min(touchMs, threadCpuMs() - start);
+            touches.push_back(threadCpuMs() - start);
         }
     }
+    const double readMs = median(reads), floorMs = median(floors), touchMs = median(touches);
     state.counters["movements"] = static_cast<double>(movements);
     state.counters["read_ms"] = readMs;
     state.counters["floor_ms"] = floorMs;

@@ -31,7 +31,12 @@ struct ImportProgress {
 // Expands each folder into every file below it (hidden items and links to
 // folders left out), sorts each item's candidates by path, keeps the "dst" and
 // "pes" files not seen before in this import and reads them one after another.
-// All folders are walked before the first file is read. A stop request ends
+// All folders are walked before the first file is read; the walk keeps only
+// the folders and the entries named like a design, so its memory grows with
+// those. A file is refused from what the file system says of it (not a
+// regular file, or at or over the size limit) without being opened, and is
+// opened relative to its folder, so a design deeper than the longest path the
+// system takes is read like any other. A stop request ends
 // the import early with what was read so far; `progress`, when given, is kept
 // up to date throughout.
 ImportResult readDesigns(const QStringList& paths, std::stop_token stop = {}, ImportProgress* progress = nullptr);
