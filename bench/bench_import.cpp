@@ -1,6 +1,19 @@
-// The import: reading a folder of 1,000 designs (about 30 MB) through
-// readDesigns against the same reads and decodes in a plain loop, and how long
-// the GUI thread goes without turning its event loop while the window imports.
+// The import as the operator meets it, on real designs (../shared/designs, or
+// the folder in LOOMVANE_DESIGNS; skipped when there are none) copied over and
+// over into folders of 10, 100, 1,000 and 10,000 files, 500 to a sub-folder.
+//
+// FirstImport/N: a fresh process opens the window and imports the folder once,
+//   from the call to the moment the result is applied; beside it, another
+//   fresh process reads the same files, known in advance, whole and decodes
+//   them in a plain loop (raw read plus decode). Both take the minimum of a few
+//   runs. Target: import <= 1.3 x raw at every size, and the cost per file
+//   about the same at every size (linear growth).
+// WindowStaysResponsiveDuringImport: the window imports 1,000 designs while a
+//   1 ms timer notes the longest gap between two turns of the event loop.
+//
+// The allocator is left as it is, but for the import's fresh process, which
+// sets it as the program's main() does.
+// Memory across repeated imports is peak_memory_import's part.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,10 +22,18 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
-#include <random>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "desk/design_import.h"
 #include "desk/hoopboard.h"
@@ -20,105 +41,173 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kDesigns = 1000;
-constexpr int kRecordsPerDesign = 10'000;  // 30 kB of records per file
+std::string selfPath;  // this program, run again for each fresh process
 
-// A DST design wandering in small stitches, with a jump and a colour change now and then.
-std::vector<char> syntheticDst(std::mt19937& random) {
-    std::vector<char> bytes(512, ' ');
-    bytes[0] = 'L';
-    bytes[1] = 'A';
-    bytes[2] = ':';
-    std::uniform_int_distribution<int> step(0, 255);
-    for (int i = 0; i < kRecordsPerDesign; ++i) {
-        const char b0 = static_cast<char>(step(random) & 0x0F);  // steps of up to ±10 units
-        const char b1 = static_cast<char>(step(random) & 0x03);
-        char b2 = 0x03;
-        if (i % 997 == 500) {
-            b2 = static_cast<char>(0x83);  // jump
-        } else if (i % 2500 == 2499) {
-            b2 = static_cast<char>(0xC3);  // colour change
-        }
-        bytes.insert(bytes.end(), {b0, b1, b2});
-    }
-    bytes.insert(bytes.end(), {0, 0, static_cast<char>(0xF3)});
-    return bytes;
+fs::path designsFolder() {
+    const char* given = std::getenv("LOOMVANE_DESIGNS");
+    return given != nullptr ? fs::path(given) : fs::path("../shared/designs");
 }
 
-struct DesignFolder {
-    fs::path root;
-    std::vector<fs::path> files;  // sorted by path, as the import reads them
-    std::uintmax_t bytes = 0;
-
-    DesignFolder() {
-        root = fs::temp_directory_path() / "loomvane-bench-import";
-        fs::remove_all(root);
-        fs::create_directories(root / "more");
-        std::mt19937 random(42);
-        for (int i = 0; i < kDesigns; ++i) {
-            const fs::path file = root / (i % 4 == 0 ? "more" : "") / ("design " + std::to_string(i) + ".dst");
-            const std::vector<char> content = syntheticDst(random);
-            std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-            files.push_back(file);
-            bytes += content.size();
+std::vector<std::pair<std::string, Bytes>> realDesigns() {
+    std::vector<std::pair<std::string, Bytes>> designs;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(designsFolder(), error)) {
+        const std::string extension = loomvane::lowercaseExtension(entry.path().filename().native());
+        if (extension == "dst" || extension == "pes") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            designs.emplace_back(entry.path().filename().native(), Bytes(std::istreambuf_iterator<char>(in), {}));
         }
-        std::sort(files.begin(), files.end());
-        // One untimed import, so the first benchmark does not alone pay for a
-        // cold page cache and the allocator growing its heap.
-        benchmark::DoNotOptimize(loomvane::readDesigns({path()}));
     }
-    ~DesignFolder() { fs::remove_all(root); }
-    QString path() const { return QFile::decodeName(QByteArray::fromStdString(root.native())); }
-};
-
-const DesignFolder& folder() {
-    static const DesignFolder instance;
-    return instance;
+    std::sort(designs.begin(), designs.end());
+    return designs;
 }
 
-void BM_ReadDesigns(benchmark::State& state) {
-    const QString path = folder().path();
+fs::path scratch() {
+    static const fs::path root = fs::temp_directory_path() / ("loomvane-bench-import-" + std::to_string(::getpid()));
+    return root;
+}
+
+// A folder of `count` real designs, made once per run.
+const fs::path& folderOf(int count) {
+    static std::map<int, fs::path> folders;
+    auto [it, added] = folders.try_emplace(count);
+    if (added) {
+        static const auto sources = realDesigns();
+        it->second = scratch() / ("designs-" + std::to_string(count));
+        for (int i = 0; i < count && !sources.empty(); ++i) {
+            const fs::path sub = it->second / ("part " + std::to_string(i / 500));
+            fs::create_directories(sub);
+            const auto& [name, bytes] = sources[static_cast<std::size_t>(i) % sources.size()];
+            std::ofstream(sub / (std::to_string(i) + " " + name), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    return it->second;
+}
+
+QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- the fresh processes: each prints its time in ms and the designs read
+
+int childImport(const fs::path& folder, int argc, char** argv) {
+    loomvane::keepDesignMemoryReturnable();  // as the program's main() does first
+    QApplication app(argc, argv);
+    loomvane::Hoopboard board;
+    board.setSampleFolders({});
+    board.show();
+    QApplication::processEvents();
+    QEventLoop loop;
+    QObject::connect(&board, &loomvane::Hoopboard::importFinished, &loop, &QEventLoop::quit);
+    const auto start = std::chrono::steady_clock::now();
+    if (!board.importPaths({qtPath(folder)})) {
+        return 2;
+    }
+    loop.exec();
+    std::printf("%f %zu\n", msSince(start), board.state().designs().size());
+    return 0;
+}
+
+int childRaw(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<loomvane::Design> designs;
+    Bytes bytes;
+    for (const fs::path& file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct ::stat info {};
+        ::fstat(fd, &info);
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+            if (got <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        designs.push_back(loomvane::Design::read(bytes, file.filename().native()));
+    }
+    std::printf("%f %zu\n", msSince(start), designs.size());
+    return 0;
+}
+
+// Runs this program as a fresh process in `mode` on `folder`; its time in ms,
+// or a negative number when it failed or read fewer than `expected` designs.
+double runFresh(const char* mode, const fs::path& folder, std::size_t expected) {
+    const std::string command = "'" + selfPath + "' --fresh-process " + mode + " '" + folder.native() + "' 2>/dev/null";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr) {
+        return -1;
+    }
+    double ms = -1;
+    std::size_t read = 0;
+    const bool parsed = std::fscanf(child, "%lf %zu", &ms, &read) == 2;
+    const int status = ::pclose(child);
+    return parsed && status == 0 && read == expected ? ms : -1;
+}
+
+void BM_FirstImport(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    if (realDesigns().empty()) {
+        state.SkipWithError("no real designs in ../shared/designs (set LOOMVANE_DESIGNS)");
+        return;
+    }
+    const fs::path& folder = folderOf(count);
+    double importMs = 1e300, rawMs = 1e300;
     for (auto _ : state) {
-        loomvane::ImportResult result = loomvane::readDesigns({path});
-        if (result.designs.size() != kDesigns) {
-            state.SkipWithError("not every design was read");
+        const double raw = runFresh("raw", folder, static_cast<std::size_t>(count));
+        const double import = runFresh("import", folder, static_cast<std::size_t>(count));
+        if (raw < 0 || import < 0) {
+            state.SkipWithError("a fresh process failed or did not read every design");
+            return;
         }
-        benchmark::DoNotOptimize(result);
+        rawMs = std::min(rawMs, raw);
+        importMs = std::min(importMs, import);
+        state.SetIterationTime(import / 1e3);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(folder().bytes));
-}
-BENCHMARK(BM_ReadDesigns)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// The floor: the same files, known in advance, read whole and decoded.
-void BM_PlainReadAndDecode(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<loomvane::Design> designs;
-        std::vector<std::uint8_t> bytes;
-        for (const fs::path& file : folder().files) {
-            std::ifstream in(file, std::ios::binary);
-            bytes.resize(fs::file_size(file));
-            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            designs.push_back(loomvane::Design::read(bytes, file.filename().string()));
-        }
-        benchmark::DoNotOptimize(designs);
+    state.counters["import_ms"] = importMs;
+    state.counters["raw_ms"] = rawMs;
+    state.counters["x_raw"] = importMs / rawMs;
+    state.counters["target_x"] = 1.3;
+    state.counters["import_us_per_file"] = importMs * 1e3 / count;
+    state.counters["raw_us_per_file"] = rawMs * 1e3 / count;
+    if (importMs > 1.3 * rawMs) {
+        state.SetLabel("over target");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(folder().bytes));
 }
-BENCHMARK(BM_PlainReadAndDecode)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FirstImport)->Arg(10)->Arg(100)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstImport)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window imports the folder while a 1 ms timer notes the longest gap
 // between two turns of the event loop, from the start of the import until the
 // result is applied and the queue has been laid out and painted.
 void BM_WindowStaysResponsiveDuringImport(benchmark::State& state) {
+    if (realDesigns().empty()) {
+        state.SkipWithError("no real designs in ../shared/designs (set LOOMVANE_DESIGNS)");
+        return;
+    }
+    constexpr int kDesigns = 1000;
+    const QString path = qtPath(folderOf(kDesigns));
     loomvane::Hoopboard board;
     board.setSampleFolders({});
     board.show();
     QApplication::processEvents();
-    const QString path = folder().path();
     double worstGapMs = 0;
-    double worstGapReadingMs = 0;  // while the worker reads
-    double worstGapApplyingMs = 0; // from the result's arrival until the queue is laid out
+    double worstGapReadingMs = 0;   // while the worker reads
+    double worstGapApplyingMs = 0;  // from the result's arrival until the queue is laid out
     for (auto _ : state) {
         QElapsedTimer sinceTick;
         double longestGapMs = 0;
@@ -169,19 +258,19 @@ BENCHMARK(BM_WindowStaysResponsiveDuringImport)->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A folder of this size decodes into about 400 MB of movements. Left to
-    // itself, glibc hands that memory back to the kernel between iterations
-    // or not, depending on the order of earlier frees, and the kernel's
-    // zeroing of fresh pages then swamps what is compared here: the import's
-    // own work against a plain loop. Keep the heap for the whole run.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (argc == 4 && std::string(argv[1]) == "--fresh-process") {
+        const std::string mode = argv[2];
+        return mode == "import" ? childImport(argv[3], 1, argv) : childRaw(argv[3]);
+    }
+    selfPath = fs::canonical("/proc/self/exe").native();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(scratch(), ignored);
     return 0;
 }

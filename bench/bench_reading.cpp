@@ -1,6 +1,35 @@
-// Reading the largest designs the reader accepts, against the floor of simply
-// allocating and filling a movement list of the same length.
+// Reading designs at the sizes a shop meets: the real designs in
+// ../shared/designs (skipped when absent; another folder can be given with
+// LOOMVANE_DESIGNS) and synthetic DST and PES designs of 10k, 100k, 1M and 5M
+// movements, the last close to the largest DST the reader accepts.
+//
+// Each design is read in two memory situations, side by side:
+//   fresh   the movement list lands in memory the process has not touched
+//           (every block is a new mapping, as the window's allocator setting
+//           gives a large list): the kernel's page faults and zeroing count;
+//   reused  the list lands in memory the process already holds (the heap keeps
+//           what was freed), so only the decoding and the stores count.
+// The floor of each is the same number of movements allocated in the same
+// situation and filled in order. The target is read <= 3 x floor in both.
+// For fresh memory, `touch_ms` is the bare cost of writing that many bytes
+// into new pages (mapping, page faults, zeroing): the movement layout is
+// fixed, so neither the read nor its floor can go below it.
+//
+// Times are thread CPU times (the kernel's work on page faults included), the
+// median over all iterations, read and floor measured in the same loop so that
+// a noisy machine hurts both alike.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "design/design.h"
 #include "synthetic_designs.h"
@@ -8,69 +37,145 @@
 namespace loomvane {
 namespace {
 
-const testing::Bytes& largestDst() {
-    static const testing::Bytes bytes = bench::syntheticDst(bench::kLargestDstBytes);
-    return bytes;
-}
+namespace fs = std::filesystem;
 
-const testing::Bytes& largePes() {
-    static const testing::Bytes bytes = bench::syntheticPes(bench::kLargePesPairs);
-    return bytes;
-}
+enum class Memory { fresh, reused };
 
-std::size_t movementsOf(const testing::Bytes& bytes, const char* name) {
-    return Design::read(bytes, name).moves.size();
-}
-
-// Records are the DST's 3-byte records, or the PES stream's coordinate pairs
-// (one per movement).
-std::size_t recordsOf(const testing::Bytes& bytes, const char* name) {
-    return lowercaseExtension(name) == "dst" ? (bytes.size() - testing::kDstHeaderBytes) / 3 : movementsOf(bytes, name);
-}
-
-void reportThroughput(benchmark::State& state, const testing::Bytes& bytes, const char* name) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * recordsOf(bytes, name)),
-                                                     benchmark::Counter::kIsRate);
-    state.counters["movements"] = static_cast<double>(movementsOf(bytes, name));
-}
-
-void readDesign(benchmark::State& state, const testing::Bytes& bytes, const char* name) {
-    for (auto _ : state) {
-        Design design = Design::read(bytes, name);
-        benchmark::DoNotOptimize(design.moves.data());
-        benchmark::ClobberMemory();
+// Sets the allocator for one of the two situations. Only Design::read, the
+// floor and the touch allocate here, each one large block.
+void prepare(Memory memory) {
+    if (memory == Memory::fresh) {
+        mallopt(M_MMAP_MAX, 65536);
+        mallopt(M_MMAP_THRESHOLD, 4096);  // every block of a page or more is a new mapping
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);  // nor may it come from what the heap still holds
+    } else {
+        mallopt(M_MMAP_MAX, 0);  // all from the heap, which keeps freed memory
+        mallopt(M_TRIM_THRESHOLD, -1);
     }
-    reportThroughput(state, bytes, name);
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double>& times) {
+    if (times.empty()) {
+        return 0;
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
 }
 
 // The floor: the same number of movements, allocated once and filled in order.
-void fillMovements(benchmark::State& state, const testing::Bytes& bytes, const char* name) {
-    const std::size_t movements = movementsOf(bytes, name);
-    for (auto _ : state) {
-        std::vector<Movement> moves;
-        moves.reserve(movements);
-        std::int64_t x = 0;
-        for (std::size_t i = 0; i < movements; ++i, ++x) {
-            moves.push_back(Movement{x, x, 0, false, 0.1});
-        }
-        benchmark::DoNotOptimize(moves.data());
-        benchmark::ClobberMemory();
+std::vector<Movement> fillMovements(std::size_t movements) {
+    std::vector<Movement> moves;
+    moves.reserve(movements);
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < movements; ++i, ++x) {
+        moves.push_back(Movement{x, x, 0, false, 0.1});
     }
-    reportThroughput(state, bytes, name);
+    return moves;
 }
 
-void BM_ReadLargestDst(benchmark::State& state) { readDesign(state, largestDst(), "largest.dst"); }
-void BM_FloorLargestDst(benchmark::State& state) { fillMovements(state, largestDst(), "largest.dst"); }
-void BM_ReadLargePes(benchmark::State& state) { readDesign(state, largePes(), "large.pes"); }
-void BM_FloorLargePes(benchmark::State& state) { fillMovements(state, largePes(), "large.pes"); }
+void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name, Memory memory) {
+    prepare(memory);
+    const std::size_t movements = Design::read(bytes, name).moves.size();
+    std::vector<double> reads, floors, touches;
+    for (auto _ : state) {
+        if (memory == Memory::fresh) {
+            malloc_trim(0);
+        }
+        double start = threadCpuMs();
+        {
+            Design design = Design::read(bytes, name);
+            const double read = threadCpuMs() - start;
+            benchmark::DoNotOptimize(design.moves.data());
+            state.SetIterationTime(read / 1e3);
+            reads.push_back(read);
+        }
+        if (memory == Memory::fresh) {
+            malloc_trim(0);
+        }
+        start = threadCpuMs();
+        {
+            std::vector<Movement> moves = fillMovements(movements);
+            floors.push_back(threadCpuMs() - start);
+            benchmark::DoNotOptimize(moves.data());
+        }
+        if (memory == Memory::fresh) {
+            malloc_trim(0);
+            start = threadCpuMs();
+            const std::size_t size = movements * sizeof(Movement);
+            const std::unique_ptr<char[]> block(new char[size]);
+            std::memset(block.get(), 1, size);
+            benchmark::DoNotOptimize(block.get());
+            touches.push_back(threadCpuMs() - start);
+        }
+    }
+    const double readMs = median(reads), floorMs = median(floors), touchMs = median(touches);
+    state.counters["movements"] = static_cast<double>(movements);
+    state.counters["read_ms"] = readMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["x_floor"] = readMs / floorMs;
+    state.counters["target_x"] = 3.0;
+    state.counters["ns/movement"] = readMs * 1e6 / static_cast<double>(std::max<std::size_t>(movements, 1));
+    if (memory == Memory::fresh) {
+        state.counters["touch_ms"] = touchMs;
+        state.counters["x_touch"] = readMs / touchMs;
+    }
+    if (readMs > 3.0 * floorMs) {
+        state.SetLabel("over target");
+    }
+}
 
-BENCHMARK(BM_ReadLargestDst)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FloorLargestDst)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadLargePes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FloorLargePes)->Unit(benchmark::kMillisecond)->UseRealTime();
+void registerDesign(const std::string& label, const testing::Bytes& bytes, const std::string& name) {
+    for (const Memory memory : {Memory::fresh, Memory::reused}) {
+        const std::string title = label + (memory == Memory::fresh ? "/fresh" : "/reused");
+        benchmark::RegisterBenchmark(title.c_str(), [bytes, name, memory](benchmark::State& state) {
+            readDesign(state, bytes, name, memory);
+        })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    }
+}
+
+void registerAll() {
+    const char* given = std::getenv("LOOMVANE_DESIGNS");
+    const fs::path folder = given != nullptr ? fs::path(given) : fs::path("../shared/designs");
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string extension = lowercaseExtension(entry.path().filename().native());
+        if (extension == "dst" || extension == "pes") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "no real designs in %s: only the synthetic sizes are read\n", folder.c_str());
+    }
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const testing::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+        registerDesign("real/" + file.filename().string(), bytes, file.filename().string());
+    }
+    for (const std::size_t movements : {10'000, 100'000, 1'000'000, 5'000'000}) {
+        const std::string size = std::to_string(movements / 1000) + "k";
+        // One record per movement, the end record and up to two bytes of padding.
+        registerDesign("synthetic/" + size + ".dst",
+                       bench::syntheticDst(testing::kDstHeaderBytes + 3 * (movements + 1)), "synthetic.dst");
+        registerDesign("synthetic/" + size + ".pes", bench::syntheticPes(movements), "synthetic.pes");
+    }
+}
 
 }  // namespace
 }  // namespace loomvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    loomvane::registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

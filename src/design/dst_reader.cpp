@@ -1,18 +1,20 @@
 // Tajima DST: a 512-byte header starting "LA:", then 3-byte records.
 #include <array>
+#include <vector>
 
 #include "design/readers.h"
+#include "design/step.h"
 
 namespace loomvane::detail {
 namespace {
 
-struct Step {
-    std::int8_t dx;
-    std::int8_t dy;
-};
-
 // Per-byte step tables. Each bit of a record adds a balanced-ternary weight;
-// the two bits of a pair may both be set and then cancel.
+// the two bits of a pair may both be set and then cancel. An entry packs the
+// byte's share of the step as (dx + kBias) | (dy + kBias) << 16, so the three
+// shares of a record add up in one addition (no half can carry into the
+// other: each stays under 3 x 256).
+constexpr std::int64_t kBias = 128;
+using Step = std::uint32_t;
 struct BitWeight {
     int bit;
     int dx;
@@ -29,7 +31,8 @@ constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
                 dy += w.dy;
             }
         }
-        table[static_cast<std::size_t>(value)] = {static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy)};
+        table[static_cast<std::size_t>(value)] =
+            static_cast<Step>(dx + kBias) | static_cast<Step>(dy + kBias) << 16;
     }
     return table;
 }
@@ -49,7 +52,20 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         throw JobError(kUnsupported);
     }
     const std::size_t records = (bytes.size() - kHeaderBytes) / kRecordBytes;
-    design.moves.reserve(records);
+    std::vector<Movement>& moves = design.moves;
+    moves.reserve(records);
+
+    // The needle position and the pass are kept here rather than read back
+    // from the list: the same movements as Design::add appends, without the
+    // call and the reload for each record.
+    std::int64_t x = 0, y = 0;
+    std::int64_t pass = design.colors - 1;
+    const StepTable& lengths = stepLengthTable();
+    const auto append = [&](std::int64_t dx, std::int64_t dy, bool jump) {
+        x += dx;
+        y += dy;
+        moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+    };
 
     bool stitched = false;  // an end record only counts after the first stitch
     const std::uint8_t* record = bytes.data() + kHeaderBytes;
@@ -58,24 +74,29 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         if ((b2 & 0x03) != 0x03) {
             throw JobError(kInvalidDstRecord);
         }
+        const Step sum = kByte0[record[0]] + kByte1[record[1]] + kByte2[b2];
+        const std::int64_t dx = static_cast<std::int64_t>(sum & 0xFFFF) - 3 * kBias;
+        const std::int64_t dy = static_cast<std::int64_t>(sum >> 16) - 3 * kBias;
+        if ((b2 & 0xC0) == 0) {
+            // A stitch: by far the most common record.
+            append(dx, dy, false);
+            stitched = true;
+            continue;
+        }
         if ((b2 & 0xF3) == 0xF3 && stitched) {
             return;
         }
-        const std::int64_t dx = kByte0[record[0]].dx + kByte1[record[1]].dx + kByte2[b2].dx;
-        const std::int64_t dy = kByte0[record[0]].dy + kByte1[record[1]].dy + kByte2[b2].dy;
         if ((b2 & 0xC3) == 0xC3) {
             // The travel of a colour change belongs to the pass that ends.
             if (dx != 0 || dy != 0) {
-                design.add(dx, dy, true);
+                append(dx, dy, true);
             }
             ++design.colors;
+            pass = design.colors - 1;
         } else if ((b2 & 0x43) == 0x43) {
             throw JobError(kSequins);
-        } else if (b2 & 0x80) {
-            design.add(dx, dy, true);
         } else {
-            design.add(dx, dy, false);
-            stitched = true;
+            append(dx, dy, true);  // bit 7: a jump
         }
     }
     throw JobError(kUnsupported);

@@ -1,65 +1,80 @@
 // PES: only the embedded PEC section is read, found through the offset at byte 8.
+#include <vector>
+
 #include "design/readers.h"
+#include "design/step.h"
 
 namespace loomvane::detail {
 namespace {
 
-struct Coordinate {
-    std::int64_t value;
-    bool jump;
-};
+// The PEC stitch stream from `start` up to the exclusive end `end`, into the
+// empty `design`. The needle position and the pass are kept here rather than
+// read back from the list: the same movements as Design::add appends, without
+// the call and the reload for each one.
+void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, std::uint64_t end, Design& design) {
+    const std::uint8_t* data = bytes.data();
+    std::vector<Movement>& moves = design.moves;
+    std::uint64_t pos = start;
+    std::int64_t x = 0, y = 0;
+    std::int64_t pass = design.colors - 1;
+    bool stitched = false;
+    const StepTable& lengths = stepLengthTable();
 
-// The PEC stitch stream from `pos` up to the exclusive end `end`.
-class StitchStream {
-public:
-    StitchStream(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint64_t end)
-        : bytes_(bytes), pos_(pos), end_(end) {}
-
-    void decode(Design& design) {
-        bool stitched = false;
-        while (true) {
-            const std::uint8_t b = bytes_[pos_];
-            if (b == 0xFF && stitched && (pos_ + 1 == end_ || bytes_[pos_ + 1] == 0x00)) {
-                return;
-            }
-            if (b == 0xFE && pos_ + 2 < end_ && bytes_[pos_ + 1] == 0xB0) {
-                pos_ += 3;  // the byte after FE B0 is not used
-                ++design.colors;
-            } else {
-                const Coordinate x = coordinate();
-                const Coordinate y = coordinate();
-                const bool jump = x.jump || y.jump;
-                design.add(x.value, y.value, jump);
-                stitched = stitched || !jump;
-            }
-            if (pos_ >= end_) {
-                throw JobError(kUnsupported);
-            }
-        }
-    }
-
-private:
     // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate.
-    Coordinate coordinate() {
-        if (pos_ >= end_) {
-            throw JobError(kIncompleteCoordinate);
+    // Both readings are made and one is kept by a mask, so the mix of short
+    // and long coordinates costs no mispredicted branches.
+    const auto coordinate = [&](const char* incomplete, std::int64_t& value) {
+        if (pos >= end) {
+            throw JobError(incomplete);
         }
-        const std::uint8_t c = bytes_[pos_++];
-        if (!(c & 0x80)) {
-            return {c < 0x40 ? c : c - 128, false};
-        }
-        if (pos_ >= end_) {
+        const std::uint32_t c = data[pos];
+        const std::uint32_t isLong = c >> 7;
+        if (pos + isLong >= end) {
             throw JobError(kIncompleteLongCoordinate);
         }
-        const std::uint8_t d = bytes_[pos_++];
-        const std::int64_t raw = ((c & 0x0F) << 8) | d;
-        return {raw < 0x800 ? raw : raw - 0x1000, (c & 0x30) != 0};
-    }
+        const std::uint32_t d = data[pos + isLong];  // the first byte again for a short one: unused
+        const std::int64_t shortValue = static_cast<std::int8_t>(static_cast<std::uint8_t>(c << 1)) >> 1;
+        const std::int64_t longValue =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(((c & 0x0F) << 12) | (d << 4))) >> 4;
+        const std::int64_t keepLong = -static_cast<std::int64_t>(isLong);
+        value = (longValue & keepLong) | (shortValue & ~keepLong);
+        pos += 1 + isLong;
+        return (isLong & static_cast<std::uint32_t>((c & 0x30) != 0)) != 0;
+    };
 
-    std::span<const std::uint8_t> bytes_;
-    std::uint64_t pos_;
-    std::uint64_t end_;
-};
+    while (true) {
+        const std::uint8_t b = data[pos];
+        if (b == 0xFF && stitched && (pos + 1 == end || data[pos + 1] == 0x00)) {
+            return;
+        }
+        if (b == 0xFE && pos + 2 < end && data[pos + 1] == 0xB0) {
+            pos += 3;  // the byte after FE B0 is not used
+            ++design.colors;
+            pass = design.colors - 1;
+        } else {
+            std::int64_t dx = 0, dy = 0;
+            bool jump = false;
+            if (pos + 1 < end && ((b | data[pos + 1]) & 0x80) == 0) {
+                // Two short coordinates, the most common movement: the next
+                // position is known at once, without waiting for the bytes.
+                dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b << 1)) >> 1;
+                dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(data[pos + 1] << 1)) >> 1;
+                pos += 2;
+            } else {
+                const bool jumpX = coordinate(kIncompleteCoordinate, dx);
+                const bool jumpY = coordinate(kIncompleteCoordinate, dy);
+                jump = jumpX | jumpY;
+            }
+            x += dx;
+            y += dy;
+            moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+            stitched |= !jump;
+        }
+        if (pos >= end) {
+            throw JobError(kUnsupported);
+        }
+    }
+}
 
 std::uint64_t littleEndian(const std::uint8_t* p, int count) {
     std::uint64_t value = 0;
@@ -88,7 +103,7 @@ void readPes(std::span<const std::uint8_t> bytes, Design& design) {
     }
     // Every movement takes at least two bytes of the stream.
     design.moves.reserve((end - start) / 2);
-    StitchStream(bytes, start, end).decode(design);
+    decodeStitches(bytes, start, end, design);
 }
 
 }  // namespace loomvane::detail

@@ -4,13 +4,23 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <utility>
 
 #include "design/design.h"
 
@@ -19,133 +29,441 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An item to look at; `listedAsRegular` when the folder listing already says
-// it is a plain file (not a link), which spares asking the file system again.
-struct Candidate {
-    fs::path path;
-    bool listedAsRegular = false;
-};
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-bool isHidden(const fs::path& path) {
-    const std::string name = path.filename().native();
-    return !name.empty() && name.front() == '.';
+bool isDesignName(std::string_view name) {
+    const std::string extension = lowercaseExtension(name);
+    return extension == "dst" || extension == "pes";
 }
 
-// Every item below `folder` at any depth, folders included. Hidden items are
-// left out and hidden folders not entered; links to folders are listed but not
-// followed, so a link to a parent cannot make the walk endless. A folder that
-// cannot be listed contributes nothing.
-void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const std::stop_token& stop,
-                  ImportProgress* progress) {
-    std::vector<fs::path> pending{folder};
-    while (!pending.empty() && !stop.stop_requested()) {
-        const fs::path current = std::move(pending.back());
-        pending.pop_back();
+// FNV-1a, continued piece by piece: the hash of a path built up one folder at
+// a time equals the hash of its whole text.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+std::uint64_t hashOn(std::uint64_t hash, std::string_view text) {
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What an import keeps of the items it walks: every folder and every entry
+// named like a design, each as a name and the index of its folder. Nothing
+// else below a folder is kept, and no path is stored whole, so the memory
+// grows with the design files found and the folders, not with every entry or
+// with the depth. The top node of each dropped item holds the item's text.
+class Tree {
+public:
+    struct Node {
+        std::uint64_t rawAt = 0;   // name bytes in the arena, followed by a NUL
+        std::uint64_t keyAt = 0;   // the name in canonical composition (NFC); the raw name when the same
+        std::uint32_t rawSize = 0;
+        std::uint32_t keySize = 0;
+        std::uint32_t parent = kNone;
+        std::uint32_t depth = 0;
+        std::uint32_t item = 0;    // the dropped item it belongs to
+        bool utf8 = true;          // the whole path up to here is UTF-8
+        std::uint64_t hash = 0;    // of the standardized absolute path
+    };
+
+    // A dropped item, as given, and its standardized absolute path.
+    std::uint32_t addItem(const fs::path& path) {
         std::error_code error;
-        fs::directory_iterator it(current, fs::directory_options::skip_permission_denied, error);
-        for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-            const fs::path& item = it->path();
-            if (isHidden(item)) {
+        fs::path absolute = fs::absolute(path, error);
+        if (error) {
+            absolute = path;
+        }
+        std::string standard = absolute.lexically_normal().native();
+        if (standard.size() > 1 && standard.back() == '/') {
+            standard.pop_back();
+        }
+        Node node;
+        node.item = static_cast<std::uint32_t>(items_.size());
+        node.hash = hashOn(kHashStart, standard);
+        items_.push_back(std::move(standard));
+        setName(node, path.native(), true);
+        return push(node);
+    }
+
+    std::uint32_t addChild(std::uint32_t parent, std::string_view name) {
+        const Node& folder = nodes_[parent];
+        Node node;
+        node.parent = parent;
+        node.depth = folder.depth + 1;
+        node.item = folder.item;
+        node.hash = hashOn(hashOn(folder.hash, separatorAfter(parent, true)), name);
+        setName(node, name, folder.utf8);
+        return push(node);
+    }
+
+    const Node& operator[](std::uint32_t index) const { return nodes_[index]; }
+    const char* name(std::uint32_t index) const { return arena_.data() + nodes_[index].rawAt; }
+    std::string_view rawName(std::uint32_t index) const { return {name(index), nodes_[index].rawSize}; }
+    std::string_view keyName(std::uint32_t index) const {
+        return {arena_.data() + nodes_[index].keyAt, nodes_[index].keySize};
+    }
+
+    // The text between a folder and the name of an entry in it: none after a
+    // dropped item that already ends with a separator ("/", "in/").
+    std::string_view separatorAfter(std::uint32_t folder, bool standardized) const {
+        const Node& node = nodes_[folder];
+        if (node.parent == kNone) {
+            const std::string_view text = standardized ? std::string_view(items_[node.item]) : rawName(folder);
+            return !text.empty() && text.back() == '/' ? "" : "/";
+        }
+        return "/";
+    }
+
+    // The standardized absolute path, the identity that keeps a file from
+    // being read twice in one import.
+    std::string standardPath(std::uint32_t index) const {
+        std::vector<std::uint32_t> chain = chainTo(index);
+        std::string path = items_[nodes_[chain.front()].item];
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            path += separatorAfter(chain[i - 1], true);
+            path += rawName(chain[i]);
+        }
+        return path;
+    }
+
+    // The nodes from the dropped item down to `index`.
+    std::vector<std::uint32_t> chainTo(std::uint32_t index) const {
+        std::vector<std::uint32_t> chain;
+        chainTo(index, chain);
+        return chain;
+    }
+    void chainTo(std::uint32_t index, std::vector<std::uint32_t>& chain) const {
+        chain.resize(nodes_[index].depth + 1);
+        for (std::size_t i = chain.size(); i-- > 0; index = nodes_[index].parent) {
+            chain[i] = index;
+        }
+    }
+
+private:
+    std::uint32_t push(const Node& node) {
+        nodes_.push_back(node);
+        return static_cast<std::uint32_t>(nodes_.size() - 1);
+    }
+
+    void setName(Node& node, std::string_view name, bool parentUtf8) {
+        node.rawAt = arena_.size();
+        node.rawSize = static_cast<std::uint32_t>(name.size());
+        arena_.append(name);
+        arena_.push_back('\0');
+        node.keyAt = node.rawAt;
+        node.keySize = node.rawSize;
+        node.utf8 = parentUtf8;
+        if (isAscii(name)) {
+            return;
+        }
+        const QByteArray raw = QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size()));
+        const QString text = QString::fromUtf8(raw);
+        if (text.toUtf8() != raw) {
+            node.utf8 = false;
+            return;
+        }
+        const QByteArray composed = text.normalized(QString::NormalizationForm_C).toUtf8();
+        if (composed != raw) {
+            node.keyAt = arena_.size();
+            node.keySize = static_cast<std::uint32_t>(composed.size());
+            arena_.append(composed.constData(), static_cast<std::size_t>(composed.size()));
+        }
+    }
+
+    std::vector<Node> nodes_;
+    std::string arena_;
+    std::vector<std::string> items_;  // standardized absolute path of each dropped item
+};
+
+// Orders the entries of one dropped item by their path text: in canonical
+// composition (NFC) as UTF-8, whose byte order is code-point order; a path
+// that is not UTF-8 by its bytes. The text is never put together: entries of
+// one folder compare by their names, others piece by piece along their folders.
+class PathOrder {
+public:
+    explicit PathOrder(const Tree& tree) : tree_(tree) {}
+
+    bool operator()(std::uint32_t a, std::uint32_t b) {
+        const bool composedA = tree_[a].utf8;
+        const bool composedB = tree_[b].utf8;
+        if (composedA == composedB && tree_[a].parent == tree_[b].parent && tree_[a].parent != kNone) {
+            return piece(a, composedA) < piece(b, composedB);
+        }
+        tree_.chainTo(a, chainA_);
+        tree_.chainTo(b, chainB_);
+        // The same folders spell the same text when both paths are read alike.
+        std::size_t common = 0;
+        if (composedA == composedB) {
+            while (common < chainA_.size() && common < chainB_.size() && chainA_[common] == chainB_[common]) {
+                ++common;
+            }
+        }
+        pieces(chainA_, common, composedA, piecesA_);
+        pieces(chainB_, common, composedB, piecesB_);
+        return lexicographicallyLess(piecesA_, piecesB_);
+    }
+
+private:
+    std::string_view piece(std::uint32_t node, bool composed) const {
+        return composed ? tree_.keyName(node) : tree_.rawName(node);
+    }
+
+    void pieces(const std::vector<std::uint32_t>& chain, std::size_t from, bool composed,
+                std::vector<std::string_view>& out) const {
+        out.clear();
+        for (std::size_t i = from; i < chain.size(); ++i) {
+            if (i > 0) {
+                out.push_back(tree_.separatorAfter(chain[i - 1], false));
+            }
+            out.push_back(piece(chain[i], composed));
+        }
+    }
+
+    // Byte order of the two concatenations, unsigned as std::string compares.
+    static bool lexicographicallyLess(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+        std::size_t ia = 0, ib = 0, oa = 0, ob = 0;
+        while (true) {
+            while (ia < a.size() && oa == a[ia].size()) {
+                ++ia;
+                oa = 0;
+            }
+            while (ib < b.size() && ob == b[ib].size()) {
+                ++ib;
+                ob = 0;
+            }
+            if (ia == a.size() || ib == b.size()) {
+                return ia == a.size() && ib != b.size();
+            }
+            const std::size_t n = std::min(a[ia].size() - oa, b[ib].size() - ob);
+            const int order = std::memcmp(a[ia].data() + oa, b[ib].data() + ob, n);
+            if (order != 0) {
+                return order < 0;
+            }
+            oa += n;
+            ob += n;
+        }
+    }
+
+    const Tree& tree_;
+    std::vector<std::uint32_t> chainA_, chainB_;
+    std::vector<std::string_view> piecesA_, piecesB_;
+};
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.fd_, -1));
+        }
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// Opens a walked folder by its path. A path longer than the system accepts in
+// one call is opened in parts, each relative to the folder opened before it.
+Descriptor openFolder(const Tree& tree, std::uint32_t folder) {
+    const std::vector<std::uint32_t> chain = tree.chainTo(folder);
+    std::string part(tree.rawName(chain.front()));
+    Descriptor at;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const std::string_view separator = tree.separatorAfter(chain[i - 1], false);
+        const std::string_view name = tree.rawName(chain[i]);
+        if (part.size() + separator.size() + name.size() >= PATH_MAX) {
+            at.reset(::openat(at.get() >= 0 ? at.get() : AT_FDCWD, part.c_str(), kFolderFlags));
+            if (at.get() < 0) {
+                return at;
+            }
+            part.assign(name);
+        } else {
+            part += separator;
+            part += name;
+        }
+    }
+    at.reset(::openat(at.get() >= 0 ? at.get() : AT_FDCWD, part.c_str(), kFolderFlags));
+    return at;
+}
+
+// The folders open along the walk's current branch, so that a sub-folder is
+// opened relative to its parent. Only the deepest few stay open: a deeper
+// chain than that reopens a parent by its path when it gets back to it.
+class OpenBranch {
+public:
+    // An open descriptor of `folder`, or -1.
+    int open(const Tree& tree, std::uint32_t folder) {
+        const std::uint32_t parent = tree[folder].parent;
+        while (!branch_.empty() && branch_.back().first != parent) {
+            branch_.pop_back();
+        }
+        Descriptor fd;
+        if (!branch_.empty() && branch_.back().second.get() >= 0) {
+            fd.reset(::openat(branch_.back().second.get(), tree.name(folder), kFolderFlags | O_NOFOLLOW));
+        } else {
+            fd = openFolder(tree, folder);
+        }
+        const int result = fd.get();
+        branch_.emplace_back(folder, std::move(fd));
+        if (branch_.size() > kOpenAtMost) {
+            branch_[branch_.size() - kOpenAtMost - 1].second.reset();
+        }
+        return result;
+    }
+
+private:
+    static constexpr std::size_t kOpenAtMost = 32;
+    std::vector<std::pair<std::uint32_t, Descriptor>> branch_;
+};
+
+// Walks every item below the dropped folder `top` at any depth. Hidden items
+// are left out and hidden folders not entered; links to folders are not
+// followed, so a link to a parent cannot make the walk endless. Every folder
+// is kept, as the path of what lies below it; of the other entries only those
+// named like a design, which become `candidates` together with folders named
+// like one (such a folder counts as unreadable). A folder that cannot be listed
+// contributes nothing.
+void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candidates, const std::stop_token& stop,
+               ImportProgress* progress) {
+    std::vector<std::uint32_t> pending{top};
+    OpenBranch branch;
+    std::int64_t found = 0;
+    while (!pending.empty() && !stop.stop_requested()) {
+        const std::uint32_t folder = pending.back();
+        pending.pop_back();
+        const int fd = branch.open(tree, folder);
+        const int listing = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (dir == nullptr) {
+            if (listing >= 0) {
+                ::close(listing);
+            }
+            continue;
+        }
+        while (const ::dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.empty() || name.front() == '.') {
                 continue;
             }
-            std::error_code statusError;
-            const fs::file_type type = it->symlink_status(statusError).type();
-            if (type == fs::file_type::directory) {
-                pending.push_back(item);
-            } else if (progress != nullptr) {
-                progress->found.fetch_add(1, std::memory_order_relaxed);
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct ::stat info {};
+                isFolder = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
             }
-            items.push_back({item, type == fs::file_type::regular});
+            const bool design = isDesignName(name);
+            if (isFolder) {
+                const std::uint32_t child = tree.addChild(folder, name);
+                pending.push_back(child);
+                if (design) {
+                    candidates.push_back(child);
+                }
+            } else {
+                ++found;
+                if (design) {
+                    candidates.push_back(tree.addChild(folder, name));
+                }
+            }
+        }
+        ::closedir(dir);
+        if (progress != nullptr) {
+            progress->found.fetch_add(std::exchange(found, 0), std::memory_order_relaxed);
         }
     }
 }
 
-// The sort key of a path: its text in canonical composition (NFC) as UTF-8,
-// whose byte order is code-point order. A name that is not UTF-8 sorts by its bytes.
-std::string sortKey(const fs::path& path) {
-    const std::string& bytes = path.native();
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return bytes;
+// The whole content of the regular file `name` in the folder `folder` (a link
+// is followed), or nothing. What the file system says before opening decides:
+// folders, pipes, devices and files from the size limit on are never opened
+// (opening a pipe would wait for a writer). The open file is checked again, in
+// case it was replaced since.
+bool readWholeFile(int folder, const char* name, std::vector<std::uint8_t>& bytes) {
+    struct ::stat info {};
+    const auto acceptable = [&info] {
+        return S_ISREG(info.st_mode) && info.st_size >= 0 &&
+               static_cast<std::uint64_t>(info.st_size) < kDesignFileLimitBytes;
+    };
+    if (::fstatat(folder, name, &info, 0) != 0 || !acceptable()) {
+        return false;
     }
-    const QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const QString text = QString::fromUtf8(raw);
-    if (text.toUtf8() != raw) {
-        return bytes;
+    const Descriptor fd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !acceptable()) {
+        return false;
     }
-    return text.normalized(QString::NormalizationForm_C).toStdString();
-}
-
-void sortByPath(std::vector<Candidate>& candidates) {
-    std::vector<std::pair<std::string, Candidate>> keyed;
-    keyed.reserve(candidates.size());
-    for (Candidate& candidate : candidates) {
-        keyed.emplace_back(sortKey(candidate.path), std::move(candidate));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        candidates[i] = std::move(keyed[i].second);
-    }
-}
-
-// The whole content of a regular file (a link is followed) under the size
-// limit, or nothing. Folders, pipes and devices are never opened: opening a
-// pipe would wait for a writer. The open file is checked again, in case it
-// was replaced after the folder was listed.
-bool readWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, bool listedAsRegular) {
-    if (!listedAsRegular) {
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (error || !fs::is_regular_file(status)) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bytes.resize(size);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + filled, size - filled);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            break;  // the file shrank since: what was read is all there is
+        } else if (errno != EINTR) {
             return false;
         }
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct ::stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<std::uint64_t>(info.st_size) < kDesignFileLimitBytes;
-    if (ok) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        bytes.resize(size);
-        std::size_t filled = 0;
-        while (ok && filled < size) {
-            const ssize_t got = ::read(fd, bytes.data() + filled, size - filled);
-            if (got > 0) {
-                filled += static_cast<std::size_t>(got);
-            } else if (got == 0) {
-                break;  // the file shrank since: what was read is all there is
-            } else if (errno != EINTR) {
-                ok = false;
-            }
-        }
-        bytes.resize(filled);
-    }
-    ::close(fd);
-    return ok;
+    bytes.resize(filled);
+    return true;
 }
 
-// The design's name: the last path component as UTF-8, bytes that are not
-// UTF-8 shown as U+FFFD.
-std::string displayName(const fs::path& path) {
-    const std::string bytes = path.filename().native();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+// A design's name: its file name as UTF-8, bytes that are not UTF-8 shown as U+FFFD.
+std::string displayName(std::string_view fileName) {
+    return QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toStdString();
 }
 
-std::optional<Design> readDesign(const fs::path& path, std::vector<std::uint8_t>& buffer,
-                                 bool listedAsRegular = false) {
-    if (!readWholeFile(path, buffer, listedAsRegular)) {
+std::optional<Design> readDesign(int folder, const char* path, std::string_view fileName,
+                                 std::vector<std::uint8_t>& buffer) {
+    if (!readWholeFile(folder, path, buffer)) {
         return std::nullopt;
     }
     try {
-        return Design::read(buffer, displayName(path));
+        return Design::read(buffer, displayName(fileName));
     } catch (const JobError&) {
         return std::nullopt;
     }
 }
 
+// Identity of a candidate within one import: its standardized absolute path.
+struct SamePath {
+    const Tree* tree;
+    std::size_t operator()(std::uint32_t node) const { return static_cast<std::size_t>((*tree)[node].hash); }
+    bool operator()(std::uint32_t a, std::uint32_t b) const {
+        return a == b || tree->standardPath(a) == tree->standardPath(b);
+    }
+};
+
 }  // namespace
+
+void keepDesignMemoryReturnable() {
+#ifdef __GLIBC__
+    // A fixed threshold also ends glibc's raising it after large frees.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // glibc fixes the number of heaps when the second thread first allocates.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Linux file names are bytes; Qt hands us paths as text.
 fs::path localPath(const QString& path) {
@@ -163,47 +481,62 @@ ImportResult readDesigns(const QStringList& paths, std::stop_token stop, ImportP
 
 ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token stop, ImportProgress* progress) {
     ImportResult result;
-    std::unordered_set<std::string> seen;
-    std::vector<Candidate> toRead;
-    for (const fs::path& item : paths) {
-        std::vector<Candidate> candidates;
-        std::error_code error;
-        if (fs::is_directory(item, error)) {
-            collectBelow(item, candidates, stop, progress);
+    Tree tree;
+    std::unordered_set<std::uint32_t, SamePath, SamePath> seen(0, SamePath{&tree}, SamePath{&tree});
+    std::vector<std::uint32_t> toRead;
+    std::vector<std::uint32_t> candidates;
+    for (const fs::path& path : paths) {
+        const std::uint32_t item = tree.addItem(path);
+        candidates.clear();
+        struct ::stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            walkBelow(tree, item, candidates, stop, progress);
+            PathOrder order(tree);
+            std::stable_sort(candidates.begin(), candidates.end(), std::ref(order));
         } else {
-            candidates.push_back({item});
             if (progress != nullptr) {
                 progress->found.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (isDesignName(path.filename().native())) {
+                candidates.push_back(item);
             }
         }
         if (stop.stop_requested()) {
             return result;
         }
-        sortByPath(candidates);
-        for (Candidate& candidate : candidates) {
-            const std::string extension = lowercaseExtension(candidate.path.filename().native());
-            if (extension != "dst" && extension != "pes") {
-                continue;
-            }
-            std::error_code absoluteError;
-            fs::path absolute = fs::absolute(candidate.path, absoluteError);
-            if (absoluteError) {
-                absolute = candidate.path;
-            }
-            if (seen.insert(absolute.lexically_normal().native()).second) {
-                toRead.push_back(std::move(candidate));
+        for (const std::uint32_t candidate : candidates) {
+            if (seen.insert(candidate).second) {
+                toRead.push_back(candidate);
             }
         }
     }
     if (progress != nullptr) {
         progress->total.store(static_cast<std::int64_t>(toRead.size()), std::memory_order_relaxed);
     }
+    // Files are opened relative to their folder, kept open while the next
+    // file is in the same one: a path of any length is read this way.
+    std::uint32_t openFolderNode = kNone;
+    Descriptor openFolderFd;
     std::vector<std::uint8_t> buffer;
-    for (const auto& [candidate, listedAsRegular] : toRead) {
+    for (const std::uint32_t candidate : toRead) {
         if (stop.stop_requested()) {
             return result;
         }
-        if (std::optional<Design> design = readDesign(candidate, buffer, listedAsRegular)) {
+        const std::uint32_t folder = tree[candidate].parent;
+        std::optional<Design> design;
+        if (folder == kNone) {
+            const fs::path& path = paths[tree[candidate].item];
+            design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer);
+        } else {
+            if (folder != openFolderNode) {
+                openFolderFd = openFolder(tree, folder);
+                openFolderNode = folder;
+            }
+            if (openFolderFd.get() >= 0) {
+                design = readDesign(openFolderFd.get(), tree.name(candidate), tree.rawName(candidate), buffer);
+            }
+        }
+        if (design) {
             result.designs.push_back(std::move(*design));
         } else {
             ++result.failed;
@@ -226,7 +559,8 @@ std::vector<Design> readSamples(const QStringList& folders) {
     std::vector<std::uint8_t> buffer;
     for (const QString& name : sampleFileNames()) {
         for (const QString& folder : folders) {
-            if (std::optional<Design> design = readDesign(localPath(folder) / localPath(name), buffer)) {
+            const fs::path path = localPath(folder) / localPath(name);
+            if (std::optional<Design> design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer)) {
                 samples.push_back(std::move(*design));
                 break;
             }

@@ -135,13 +135,16 @@ Hoopboard::Hoopboard(QWidget* parent)
     // everything (with large system fonts that can be taller).
     setMinimumSize(kMinimumSize.expandedTo(content->totalMinimumSize()));
 
+    keepDesignMemoryReturnable();
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
         std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
         if (!replaced.empty()) {
             // Handing back the memory of a large queue takes long enough to
             // stall the window: the designs that left are freed on a worker.
-            QThreadPool::globalInstance()->start(
-                [old = std::make_shared<std::vector<Design>>(std::move(replaced))] { old->clear(); });
+            QThreadPool::globalInstance()->start([old = std::make_shared<std::vector<Design>>(std::move(replaced))] {
+                old->clear();
+                returnFreedMemory();
+            });
         }
         emit importFinished();
     });

@@ -2,9 +2,12 @@
 // arguments, nothing kept between launches.
 #include <QApplication>
 
+#include "desk/design_import.h"
 #include "desk/hoopboard.h"
 
 int main(int argc, char** argv) {
+    // Before Qt starts any thread: a replaced queue must go back to the system.
+    loomvane::keepDesignMemoryReturnable();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Loomvane"));
     QApplication::setDesktopFileName(QStringLiteral("loomvane"));

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -128,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReadDesigns, ::testing::Values(
     ImportCase{"a missing dropped file is unreadable",
         {},
         {"missing.dst", "missing-folder"}, {}, 1},
+    ImportCase{"paths sort by their whole text across folders",
+        {{"in/a0.dst", Kind::Dst, ""}, {"in/a/x.dst", Kind::Dst, ""}, {"in/a.dst", Kind::Dst, ""},
+         {"in/a-b.dst", Kind::Dst, ""}, {"in/a/b/c.pes", Kind::Pes, ""}, {"in/ab/a.dst", Kind::Dst, ""}},
+        {"in"}, {"a-b.dst", "a.dst", "c.pes", "x.dst", "a0.dst", "a.dst"}, 0},
+    ImportCase{"a path that is not UTF-8 sorts by its bytes, its folders included",
+        {{"in/e\xCC\x81/a.dst", Kind::Dst, ""}, {"in/e\xCC\x81/\xff.dst", Kind::Dst, ""}, {"in/z.dst", Kind::Dst, ""}},
+        {"in"}, {"\xEF\xBF\xBD.dst", "z.dst", "a.dst"}, 0},
     ImportCase{"a file whose name is not UTF-8 is still found and read",
         {{"in/\xff" "fe\xc3.dst", Kind::Dst, ""}},
         {"in"}, {"\xEF\xBF\xBD" "fe\xEF\xBF\xBD.dst"}, 0}),
@@ -161,6 +174,109 @@ TEST(ReadDesigns, FilesFromTheSizeLimitOnAreUnreadable) {
     const ImportResult result = readDesigns({qtPath(folder / "under.dst"), qtPath(folder / "at.dst")});
     EXPECT_EQ(namesOf(result), (std::vector<std::string>{"under.dst"}));
     EXPECT_EQ(result.failed, 1);
+}
+
+// Removes everything below `path`, however deep: std::filesystem cannot reach
+// past PATH_MAX.
+void removeBelow(const char* path, int parent = AT_FDCWD) {
+    const int fd = ::openat(parent, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> entries;
+    if (DIR* dir = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                entries.emplace_back(name, entry->d_type == DT_DIR);
+            }
+        }
+        ::closedir(dir);
+    }
+    for (const auto& [name, folder] : entries) {
+        if (folder) {
+            removeBelow(name.c_str(), fd);
+        }
+        ::unlinkat(fd, name.c_str(), folder ? AT_REMOVEDIR : 0);
+    }
+    ::close(fd);
+}
+
+// The names of the files that were opened since `watch` began.
+std::vector<std::string> openedFiles(int watch) {
+    std::vector<std::string> names;
+    alignas(inotify_event) char events[16384];
+    ::pollfd ready{watch, POLLIN, 0};
+    while (::poll(&ready, 1, 0) == 1) {
+        const ssize_t got = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if ((event->mask & IN_OPEN) && event->len > 0) {
+                names.emplace_back(event->name);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return names;
+}
+
+TEST(ReadDesigns, FilesFromTheSizeLimitOnAreRefusedWithoutBeingOpened) {
+    const TemporaryFolder folder;
+    testing::writeFile(folder / "in/small.dst", testing::dstBytes());
+    // Sparse files: their size is what counts, not what is on disk.
+    for (const auto& [name, size] : {std::pair{"in/at.dst", 16'000'000}, std::pair{"in/over.pes", 40'000'000}}) {
+        testing::writeFile(folder / name, {});
+        fs::resize_file(folder / name, static_cast<std::uintmax_t>(size));
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (folder / "in").c_str(), IN_OPEN), 0);
+    const ImportResult result = readDesigns({qtPath(folder / "in"), qtPath(folder / "in/at.dst")});
+    const std::vector<std::string> opened = openedFiles(watch);
+    ::close(watch);
+    EXPECT_EQ(namesOf(result), (std::vector<std::string>{"small.dst"}));
+    EXPECT_EQ(result.failed, 2);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "small.dst"), 1);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "at.dst"), 0);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "over.pes"), 0);
+}
+
+TEST(ReadDesigns, DesignsDeeperThanTheLongestPathTheSystemTakesAreReadInOrder) {
+    // A chain of folders with 40-byte names, far past PATH_MAX, a design at
+    // each level and a damaged one at the bottom.
+    const TemporaryFolder folder;
+    const std::string name(40, 'f');
+    constexpr int kLevels = 150;
+    fs::create_directories(folder / "in");
+    int fd = ::open((folder / "in").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> expected;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string file = "level " + std::to_string(level) + ".dst";
+        const std::vector<std::uint8_t> bytes = level + 1 == kLevels ? testing::damagedBytes() : testing::dstBytes();
+        const int out = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(out);
+        if (level + 1 < kLevels) {
+            expected.push_back(file);
+        }
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    ::close(fd);
+    ASSERT_GT(kLevels * (name.size() + 1), static_cast<std::size_t>(PATH_MAX));
+    ImportProgress progress;
+    const ImportResult result = readDesigns({qtPath(folder / "in")}, {}, &progress);
+    // "ffff…/…" < "level 1.dst": the deeper designs come first.
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(namesOf(result), expected);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(progress.found.load(), kLevels);
+    EXPECT_EQ(progress.total.load(), kLevels);
+    removeBelow((folder / "in").c_str());
 }
 
 TEST(ReadDesigns, AStopRequestEndsTheImportEarly) {
