@@ -204,6 +204,7 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token sto
             return result;
         }
         if (std::optional<Design> design = readDesign(candidate, buffer, listedAsRegular)) {
+            result.figures.push_back(design->figures());
             result.designs.push_back(std::move(*design));
         } else {
             ++result.failed;

@@ -27,6 +27,7 @@
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
 #include "preview/preview_pane.h"
+#include "preview/stitch_canvas.h"
 #include "preview/replay.h"
 
 #ifndef LOOMVANE_INSTALLED_SAMPLES
@@ -136,7 +137,12 @@ Hoopboard::Hoopboard(QWidget* parent)
     setMinimumSize(kMinimumSize.expandedTo(content->totalMinimumSize()));
 
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
-        std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
+        ImportResult result = import_.future().takeResult();
+        if (!result.designs.empty()) {
+            // The picture in progress lets go of the designs about to leave.
+            preview_->canvas()->forgetDesign();
+        }
+        std::vector<Design> replaced = state_.applyImport(std::move(result));
         if (!replaced.empty()) {
             // Handing back the memory of a large queue takes long enough to
             // stall the window: the designs that left are freed on a worker.
@@ -154,6 +160,8 @@ Hoopboard::~Hoopboard() {
     // spares the work. Its result, if any, is dropped.
     stopImport_.request_stop();
     import_.disconnect(this);
+    // The designs go before the child widgets: the picture lets go of them first.
+    preview_->canvas()->forgetDesign();
 }
 
 void Hoopboard::pickDesigns() {
@@ -258,10 +266,13 @@ void Hoopboard::showState() {
         quotedDesign_.reset();
         return;
     }
-    preview_->showDesign(current, state_.band(), state_.progress(), state_.play());
-    // Quoting walks every movement; a replay step changes nothing it depends on.
+    // The size line, the counts and the quote come from the figures gathered
+    // at import: nothing here walks the design.
+    const DesignFigures* figures = state_.currentFigures();
+    preview_->showDesign(current, state_.band(), state_.progress(), state_.play(), figures);
+    // A replay step changes nothing the quote depends on.
     if (quotedDesign_ != current->id() || quotedPlan_ != state_.plan()) {
-        setup_->showQuote(*current, state_.plan());
+        setup_->showQuote(*figures, state_.plan());
         quotedDesign_ = current->id();
         quotedPlan_ = state_.plan();
     }
