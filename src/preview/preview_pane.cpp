@@ -185,7 +185,12 @@ PreviewPane::PreviewPane(QWidget* parent)
     passes_->setModel(passList_);
     passes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(passes_->view())) {
+        // Rows of one height, laid out a batch per turn of the event loop: a
+        // list lays out every row before it shows, a second for millions of
+        // passes; in batches it opens at once and fills in behind.
         list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(20000);
     }
     passes_->setFixedWidth(kPickerWidth);
     auto* dropDown = new DropDownStyle(passes_->style()->name());
