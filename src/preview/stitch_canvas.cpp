@@ -44,6 +44,10 @@ StitchCanvas::StitchCanvas(QWidget* parent) : QWidget(parent) {
             startJob();
         }
     });
+    connect(&groundWatcher_, &QFutureWatcher<QImage>::finished, this, [this] {
+        ground_ = groundJob_.result();
+        update();
+    });
     connect(&watcher_, &QFutureWatcher<QImage>::finished, this, [this] {
         // picture() may have taken this result already.
         if (busy_ && job_.isFinished()) {
@@ -55,7 +59,9 @@ StitchCanvas::StitchCanvas(QWidget* parent) : QWidget(parent) {
 StitchCanvas::~StitchCanvas() {
     stop_ = true;
     watcher_.disconnect(this);
+    groundWatcher_.disconnect(this);
     pool_.waitForDone();
+    groundJob_.waitForFinished();
 }
 
 void StitchCanvas::setDrawing(const Design* design, std::int64_t band, double progress) {
@@ -184,14 +190,25 @@ void StitchCanvas::paintEvent(QPaintEvent*) {
     // Another design's picture is never shown: the ground alone until this
     // one's is ready (the canvas asks for no repaint in the first frames, so
     // a quick picture follows the old one directly).
+    // The grid's hairlines take 10 to 25 ms to stroke at a new size, so the
+    // ground is painted on a worker too; until then the plain background.
     const qreal ratio = devicePixelRatioF();
-    if (ground_.size() != (QSizeF(size()) * ratio).toSize() || ground_.devicePixelRatio() != ratio) {
-        ground_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        ground_.setDevicePixelRatio(ratio);
-        QPainter groundPainter(&ground_);
-        StitchDrawing::paintGround(groundPainter, QSizeF(size()));
+    if (ground_.size() == (QSizeF(size()) * ratio).toSize() && ground_.devicePixelRatio() == ratio) {
+        painter.drawImage(QPointF(0, 0), ground_);
+    } else {
+        painter.fillRect(rect(), previewBackground());
+        if (!groundJob_.isRunning()) {
+            const QSize points = size();
+            groundJob_ = QtConcurrent::run([points, ratio] {
+                QImage ground((QSizeF(points) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                ground.setDevicePixelRatio(ratio);
+                QPainter groundPainter(&ground);
+                StitchDrawing::paintGround(groundPainter, QSizeF(points));
+                return ground;
+            });
+            groundWatcher_.setFuture(groundJob_);
+        }
     }
-    painter.drawImage(QPointF(0, 0), ground_);
     if (note_) {
         QColor ink(Qt::white);
         ink.setAlphaF(0.45f);

@@ -86,7 +86,9 @@ private:
     Request running_;
     Request shownRequest_;
     QImage shown_;
-    QImage ground_;  // the ground alone, at the canvas size
+    QImage ground_;  // the ground alone, painted on a worker for the canvas size
+    QFuture<QImage> groundJob_;
+    QFutureWatcher<QImage> groundWatcher_;
     bool busy_ = false;
     bool blank_ = false;  // the wait for a new design's picture has outlasted kBlankAfterMs
     bool note_ = false;   // ... and kDrawingNoteAfterMs: "Drawing…" shows
