@@ -7,6 +7,7 @@
 // stitches), the worst DST the reader accepts for painting (5.33 million long
 // jumps across the design) and a small badge.
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -192,6 +193,34 @@ void windowReplay(benchmark::State& state) {
     report(state, longest);
 }
 BENCHMARK(windowReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pass picker of a design declaring 5.3 million passes (a colour change
+// in every record of a damaged file), opened: target 100 ms.
+void passPickerOpens(benchmark::State& state) {
+    const loomvane::Design many{"many.dst", {{10, 10, 0, false, 1.4}}, 5'300'000};
+    loomvane::PreviewPane pane;
+    pane.resize(600, 400);
+    pane.show();
+    pane.showDesign(&many, 2, 1.0, false);
+    QApplication::processEvents();
+    auto* picker = pane.findChild<QComboBox*>();
+    double longestMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        picker->showPopup();
+        longestMs = std::max(longestMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        picker->hidePopup();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    pane.showDesign(nullptr, -1, 1.0, false);
+    state.counters["longest_open_ms"] = longestMs;
+    state.counters["target_ms"] = 100.0;
+    state.counters["ratio_to_target"] = longestMs / 100.0;
+}
+BENCHMARK(passPickerOpens)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
