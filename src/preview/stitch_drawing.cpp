@@ -415,7 +415,7 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
     // shared canvas, so the band's rows end up the same; then they are copied
     // back. Band 0 paints on the image itself.
     const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
-    int bandCount = to - from >= kBandMinMoves ? std::clamp(threads, 1, image.height() / 32) : 1;
+    int bandCount = to - from >= kBandMinMoves ? std::clamp(2 * threads, 1, image.height() / 32) : 1;
 
     std::vector<int> edges{0};
     if (bandCount > 1) {
@@ -440,17 +440,31 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
         int end;
         bool done = false;
     };
-    std::vector<QImage> ownCanvases(static_cast<std::size_t>(bandCount - 1));
+    // A band's own canvas needs the picture only in the band's rows: a
+    // segment reads and writes only the pixels it tints, and only the band's
+    // rows are kept. The canvases are kept per thread for the next walk, so
+    // no fresh memory is touched each time.
+    thread_local std::vector<QImage> ownCanvases;
+    ownCanvases.resize(std::max<std::size_t>(ownCanvases.size(), static_cast<std::size_t>(bandCount - 1)));
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
     std::vector<Band> bands;
     for (int k = 0; k < bandCount; ++k) {
+        const int top = edges[static_cast<std::size_t>(k)];
+        const int end = edges[static_cast<std::size_t>(k) + 1];
         QImage* canvas = &image;
         if (k > 0) {
             QImage& own = ownCanvases[static_cast<std::size_t>(k - 1)];
-            own = image.copy();
+            if (own.size() != image.size() || own.format() != image.format() ||
+                own.bytesPerLine() != image.bytesPerLine()) {
+                own = QImage(image.size(), image.format());
+            }
             own.setDevicePixelRatio(image.devicePixelRatio());
+            for (int y = top; y < end; ++y) {
+                std::memcpy(own.scanLine(y), image.constScanLine(y), rowBytes);
+            }
             canvas = &own;
         }
-        bands.push_back({canvas, edges[static_cast<std::size_t>(k)], edges[static_cast<std::size_t>(k) + 1]});
+        bands.push_back({canvas, top, end});
     }
     const auto paintBand = [&](Band& band) {
         QPainter painter(band.canvas);
@@ -466,7 +480,6 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
     if (!std::all_of(bands.begin(), bands.end(), [](const Band& band) { return band.done; })) {
         return false;
     }
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
     for (std::size_t k = 1; k < bands.size(); ++k) {
         for (int y = bands[k].top; y < bands[k].end; ++y) {
             std::memcpy(image.scanLine(y), bands[k].canvas->constScanLine(y), rowBytes);

@@ -49,16 +49,17 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
                        : 0;
         valid_ = false;
     }
-    if (!valid_ || shown < shown_) {
-        // Start over from the latest checkpoint at or before `shown`, else from the ground.
-        const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), shown,
-                                            [](std::int64_t at, const Checkpoint& c) { return at < c.shown; });
-        if (after != checkpoints_.begin()) {
-            const Checkpoint& from = *(after - 1);
-            image_ = from.image;  // shared until painted on
-            shown_ = from.shown;
+    // The latest checkpoint at or before `shown`: a move backwards starts
+    // there, and so does a jump forwards past it.
+    const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), shown,
+                                        [](std::int64_t at, const Checkpoint& c) { return at < c.shown; });
+    const Checkpoint* nearest = after != checkpoints_.begin() ? &*(after - 1) : nullptr;
+    if (!valid_ || shown < shown_ || (nearest != nullptr && nearest->shown > shown_)) {
+        if (nearest != nullptr) {
+            image_ = nearest->image;  // shared until painted on
+            shown_ = nearest->shown;
         } else {
-            if (image_.size() != pixels || image_.isDetached() == false) {
+            if (image_.size() != pixels || !image_.isDetached()) {
                 image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             }
             image_.setDevicePixelRatio(devicePixelRatio);
