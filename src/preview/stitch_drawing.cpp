@@ -192,11 +192,12 @@ bool sameStep(const Movement& a, const Movement& b) {
 }
 
 // Movements between two looks at the stop flag; a canvas-wide dashed jump
-// costs tens of microseconds, so this keeps a stop within a few milliseconds.
-constexpr std::int64_t kStopCheckMoves = 64;
+// costs tens of microseconds, so this keeps a stop within a millisecond or so.
+constexpr std::int64_t kStopCheckMoves = 16;
 // Stitches handed to the painter in one call. The raster engine strokes and
-// blends each line of a call by itself, so the size changes nothing drawn.
-constexpr std::size_t kBatchLines = 128;
+// blends each line of a call by itself, so the size changes nothing drawn; a
+// small one keeps a stop quick when every stitch crosses the canvas.
+constexpr std::size_t kBatchLines = 64;
 // A stretch of path repeating with a period of at most this many movements,
 // for at least kRepeatMinMoves movements, is painted round by round until a
 // round changes no pixel (see Walk::paintRepeats).
@@ -255,7 +256,11 @@ public:
                 i = runEnd;
             }
         }
-        flush();
+        if (stopped()) {
+            batch_.clear();  // a stopped picture is thrown away: paint no more of it
+        } else {
+            flush();
+        }
         painter_.restore();
         return !stopped();
     }

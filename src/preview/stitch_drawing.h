@@ -81,7 +81,7 @@ struct StitchDrawing {
     // pixels faster: a large walk is split into horizontal bands of the canvas
     // painted side by side on worker threads, and a stretch of path that
     // repeats itself is painted only until one more round of it changes no
-    // pixel. `stop`, when given, is looked at every few dozen movements: once
+    // pixel. `stop`, when given, is looked at every 16 movements: once
     // raised, the walk ends early and returns false, the image part-painted.
     bool renderMovements(QImage& image, const StitchFit& fit, std::int64_t from, std::int64_t to, QPointF needle,
                          const std::atomic<bool>* stop = nullptr) const;
