@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ctime>
 
 #include "desk/hoopboard.h"
 #include "preview/preview_pane.h"
@@ -61,16 +62,38 @@ Window& window() {
     return instance;
 }
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The GUI thread's own time in the longest gap of the last measurement: on a
+// busy machine a gap also holds time the thread waited for a core, so the
+// benchmarks also report the most time the thread itself spent in one gap.
+double lastLongestCpuMs = 0;
+double longestCpuMs = 0;  // of the benchmark's longest gap
+double busiestCpuMs = 0;  // the GUI thread's most time in any one gap of the benchmark
+
 // Runs `action`, then the event loop until `done` holds, and returns the
 // longest gap between two turns of the loop, the action's own included.
 double longestGapMs(const std::function<void()>& action, const std::function<bool()>& done) {
     QElapsedTimer sinceTick;
     double longest = 0;
+    double cpuAtTick = threadCpuMs();
+    lastLongestCpuMs = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+        const double gap = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs();
+        busiestCpuMs = std::max(busiestCpuMs, cpu - cpuAtTick);
+        if (gap > longest) {
+            longest = gap;
+            lastLongestCpuMs = cpu - cpuAtTick;
+        }
+        cpuAtTick = cpu;
         sinceTick.restart();
     });
     sinceTick.start();
@@ -92,8 +115,20 @@ double longestGapMs(const std::function<void()>& action, const std::function<boo
     return longest;
 }
 
+// The larger of two gaps, keeping the GUI thread's own time of the larger.
+double longer(double longest, double gap) {
+    if (gap >= longest) {
+        longestCpuMs = lastLongestCpuMs;
+        return gap;
+    }
+    return longest;
+}
+
 void report(benchmark::State& state, double longestMs) {
     state.counters["longest_gui_event_ms"] = longestMs;
+    state.counters["its_gui_cpu_ms"] = longestCpuMs;
+    state.counters["busiest_gui_cpu_ms"] = busiestCpuMs;
+    busiestCpuMs = 0;
     state.counters["target_ms"] = kTargetMs;
     state.counters["ratio_to_target"] = longestMs / kTargetMs;
 }
@@ -106,8 +141,8 @@ void windowImport(benchmark::State& state) {
     for (auto _ : state) {
         bool finished = false;
         auto connection = QObject::connect(&w.board, &loomvane::Hoopboard::importFinished, [&] { finished = true; });
-        longest = longestGapMs([&] { w.board.importPaths({QString::fromStdString(w.folder.root.string())}); },
-                               [&] { return finished && pictureShown(); });
+        longest = longer(0, longestGapMs([&] { w.board.importPaths({QString::fromStdString(w.folder.root.string())}); },
+                               [&] { return finished && pictureShown(); }));
         QObject::disconnect(connection);
     }
     if (w.board.state().designs().size() != 3) {
@@ -124,7 +159,7 @@ void windowRowClick(benchmark::State& state) {
     for (auto _ : state) {
         for (const int row : {1, 2, 0, 2, 1, 0}) {
             const loomvane::DesignId id = w.board.state().designs().at(static_cast<std::size_t>(row)).id();
-            longest = std::max(longest, longestGapMs([&] { w.board.state().chooseRow(id); }, pictureShown));
+            longest = longer(longest, longestGapMs([&] { w.board.state().chooseRow(id); }, pictureShown));
         }
     }
     report(state, longest);
@@ -139,7 +174,7 @@ void windowBackwardScrub(benchmark::State& state) {
     auto* slider = w.board.previewPane()->findChild<QSlider*>();
     double longest = 0;
     for (auto _ : state) {
-        longest = longestGapMs(
+        longest = longer(0, longestGapMs(
             [&] {
                 for (int value = loomvane::PreviewPane::kSliderSteps; value >= 0; value -= 200) {
                     slider->setValue(value);
@@ -150,7 +185,7 @@ void windowBackwardScrub(benchmark::State& state) {
                     }
                 }
             },
-            pictureShown);
+            pictureShown));
     }
     report(state, longest);
 }
@@ -163,7 +198,7 @@ void windowResize(benchmark::State& state) {
     longestGapMs([] {}, pictureShown);
     double longest = 0;
     for (auto _ : state) {
-        longest = longestGapMs(
+        longest = longer(0, longestGapMs(
             [&] {
                 for (int step = 0; step < 40; ++step) {
                     const int grow = step < 20 ? step : 40 - step;
@@ -175,7 +210,7 @@ void windowResize(benchmark::State& state) {
                     }
                 }
             },
-            pictureShown);
+            pictureShown));
     }
     report(state, longest);
 }
@@ -187,8 +222,8 @@ void windowReplay(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         auto* replay = w.board.previewPane()->findChild<QPushButton*>();
-        longest = longestGapMs([&] { replay->click(); },
-                               [&] { return !w.board.state().play() && pictureShown(); });
+        longest = longer(0, longestGapMs([&] { replay->click(); },
+                               [&] { return !w.board.state().play() && pictureShown(); }));
     }
     report(state, longest);
 }
