@@ -72,10 +72,6 @@ DesignBounds designBounds(const Design& design) {
     return b;
 }
 
-DesignBounds designBounds(const DesignFigures& figures) {
-    return {figures.minX, figures.maxX, figures.minY, figures.maxY};
-}
-
 StitchFit fitDesign(const DesignBounds& b, QSizeF canvas) {
     const std::int64_t spanX = std::max<std::int64_t>(b.maxX - b.minX, 1);
     const std::int64_t spanY = std::max<std::int64_t>(b.maxY - b.minY, 1);

@@ -37,8 +37,6 @@ struct DesignBounds {
     std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 DesignBounds designBounds(const Design& design);
-// The same box from figures gathered at import, without walking the design.
-DesignBounds designBounds(const DesignFigures& figures);
 
 // How design units (0.1 mm) map onto a canvas: the box keeps its aspect, fills
 // the tighter axis less 22 points each side, and is centred.

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPointF>
 #include <QSize>
 
 #include <atomic>
