@@ -33,6 +33,7 @@ void DeskState::appendSamples(std::vector<Design> samples) {
     if (samples.empty()) {
         return;
     }
+    emit queueAboutToChange();
     // The shipped samples are small; their figures are gathered here.
     for (const Design& sample : samples) {
         figures_.push_back(sample.figures());
@@ -51,6 +52,7 @@ std::vector<Design> DeskState::applyImport(ImportResult result) {
     const auto imported = static_cast<std::int64_t>(result.designs.size());
     std::vector<Design> replaced;
     if (!result.designs.empty()) {
+        emit queueAboutToChange();
         if (result.figures.size() != result.designs.size()) {
             // A result put together by hand rather than by readDesigns().
             result.figures.clear();

@@ -62,6 +62,9 @@ public:
     void setStatus(const QString& status);
 
 signals:
+    // The list of designs is about to be replaced or extended: pointers to
+    // its designs are about to go stale.
+    void queueAboutToChange();
     void queueChanged();
     void changed();
 

@@ -137,12 +137,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     setMinimumSize(kMinimumSize.expandedTo(content->totalMinimumSize()));
 
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
-        ImportResult result = import_.future().takeResult();
-        if (!result.designs.empty()) {
-            // The picture in progress lets go of the designs about to leave.
-            preview_->canvas()->forgetDesign();
-        }
-        std::vector<Design> replaced = state_.applyImport(std::move(result));
+        std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
         if (!replaced.empty()) {
             // Handing back the memory of a large queue takes long enough to
             // stall the window: the designs that left are freed on a worker.
@@ -151,6 +146,8 @@ Hoopboard::Hoopboard(QWidget* parent)
         }
         emit importFinished();
     });
+    // The picture in progress lets go of the designs before they move or leave.
+    connect(&state_, &DeskState::queueAboutToChange, preview_->canvas(), &StitchCanvas::forgetDesign);
     connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
     showState();
 }
