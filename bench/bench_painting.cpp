@@ -87,7 +87,9 @@ const Design& worst(loomvane::testing::DstKind kind) {
     return found->second;
 }
 
-// Every real design rendered whole, one after another: ms per 100k movements.
+// Every real design rendered whole, one after another, as the canvas's worker
+// does when the operator clicks through the queue (the picture last shown
+// still held by the window): ms per 100k movements.
 void realDesignsRender(benchmark::State& state) {
     const std::vector<Design>& designs = realDesigns();
     if (designs.empty()) {
@@ -99,10 +101,12 @@ void realDesignsRender(benchmark::State& state) {
         movements += static_cast<std::int64_t>(design.moves.size());
     }
     double totalMs = 0;
+    loomvane::StitchPicture picture;
+    QImage shown;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const Design& design : designs) {
-            benchmark::DoNotOptimize(StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0));
+            shown = picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
         }
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }

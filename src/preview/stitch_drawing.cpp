@@ -416,7 +416,7 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
     // shared canvas, so the band's rows end up the same; then they are copied
     // back. Band 0 paints on the image itself.
     const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
-    int bandCount = to - from >= kBandMinMoves ? std::clamp(2 * threads, 1, image.height() / 32) : 1;
+    int bandCount = to - from >= kBandMinMoves ? std::clamp(threads, 1, image.height() / 32) : 1;
 
     std::vector<int> edges{0};
     if (bandCount > 1) {

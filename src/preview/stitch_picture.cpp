@@ -20,6 +20,7 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
     if (pixels.isEmpty()) {
         // A canvas not laid out yet: nothing to paint on.
         image_ = QImage();
+        spare_ = QImage();
         valid_ = false;
         design_.reset();
         checkpoints_.clear();
@@ -60,7 +61,12 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
             shown_ = nearest->shown;
         } else {
             if (image_.size() != pixels || !image_.isDetached()) {
-                image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                // The last picture is still shown: paint on the one before it,
+                // once let go, rather than on fresh memory.
+                std::swap(image_, spare_);
+                if (image_.size() != pixels || !image_.isDetached()) {
+                    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                }
             }
             image_.setDevicePixelRatio(devicePixelRatio);
             QPainter painter(&image_);

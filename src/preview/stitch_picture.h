@@ -50,6 +50,7 @@ private:
     };
 
     QImage image_;
+    QImage spare_;  // the picture before, to paint on once nobody shows it
     bool valid_ = false;  // image_ shows shown_ movements of the drawing below
     std::optional<DesignId> design_;
     std::int64_t moveCount_ = 0;
