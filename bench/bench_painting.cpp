@@ -1,24 +1,50 @@
-// Painting speed of the stitch preview on an 800 × 600 canvas: a full paint,
-// and one replay step (progress + 0.0125) painted onto the kept picture.
+// Painting speed of the stitch preview on an 800 × 600 canvas, as the window
+// meets it: the picture rendered on the worker threads (StitchDrawing::render,
+// what the canvas's worker does for a new design), for the real designs in
+// ../shared/designs and for the worst files the reader accepts; one replay
+// step and one backward move of the slider on the kept picture; and the old
+// single-threaded paint of synthetic designs for comparison.
+//
+// Each benchmark prints its target and the ratio of the measure to it
+// (below 1 meets the target).
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <random>
+#include <thread>
 
 #include "preview/replay.h"
 #include "preview/stitch_drawing.h"
 #include "preview/stitch_picture.h"
 #include "preview/synthetic_design.h"
+#include "worst_designs.h"
+
+#ifndef LOOMVANE_SHARED_DESIGNS
+#define LOOMVANE_SHARED_DESIGNS "../shared/designs"
+#endif
 
 namespace {
 
 using loomvane::Design;
+using loomvane::StitchDrawing;
 
 constexpr QSize kCanvas{800, 600};
+
+void reportTarget(benchmark::State& state, const char* name, double measured, double target) {
+    state.counters[std::string(name)] = measured;
+    state.counters[std::string(name) + "_target"] = target;
+    state.counters["ratio_to_target"] = measured / target;
+}
 
 const Design& designOf(std::int64_t movements) {
     static std::map<std::int64_t, Design> designs;
@@ -29,60 +55,206 @@ const Design& designOf(std::int64_t movements) {
     return found->second;
 }
 
-void fullPaint(benchmark::State& state) {
-    const Design& design = designOf(state.range(0));
+const std::vector<Design>& realDesigns() {
+    static const std::vector<Design> designs = [] {
+        std::vector<Design> read;
+        const QDir folder(QStringLiteral(LOOMVANE_SHARED_DESIGNS));
+        for (const QString& name : folder.entryList({"*.dst", "*.DST", "*.pes", "*.PES"}, QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QByteArray bytes = file.readAll();
+            try {
+                read.push_back(Design::read({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                             static_cast<std::size_t>(bytes.size())},
+                                            name.toStdString()));
+            } catch (const std::exception&) {
+                // an unreadable file is left out, as the import does
+            }
+        }
+        return read;
+    }();
+    return designs;
+}
+
+const Design& worst(loomvane::testing::DstKind kind) {
+    static std::map<loomvane::testing::DstKind, Design> designs;
+    auto found = designs.find(kind);
+    if (found == designs.end()) {
+        found = designs.emplace(kind, loomvane::bench::worstDesign(kind)).first;
+    }
+    return found->second;
+}
+
+// Every real design rendered whole, one after another, as the canvas's worker
+// does when the operator clicks through the queue (the picture last shown
+// still held by the window): ms per 100k movements.
+void realDesignsRender(benchmark::State& state) {
+    const std::vector<Design>& designs = realDesigns();
+    if (designs.empty()) {
+        state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
+        return;
+    }
+    std::int64_t movements = 0;
+    for (const Design& design : designs) {
+        movements += static_cast<std::int64_t>(design.moves.size());
+    }
+    double totalMs = 0;
+    loomvane::StitchPicture picture;
+    QImage shown;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const Design& design : designs) {
+            shown = picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["movements"] = static_cast<double>(movements);
+    reportTarget(state, "ms_per_100k",
+                 totalMs / static_cast<double>(state.iterations()) / static_cast<double>(movements) * 1e5, 40.0);
+}
+BENCHMARK(realDesignsRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same with today's single-threaded paint, for the ratio of the two.
+void realDesignsPaintOneThread(benchmark::State& state) {
+    const std::vector<Design>& designs = realDesigns();
+    if (designs.empty()) {
+        state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
+        return;
+    }
     QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter painter(&image);
-        loomvane::StitchDrawing{design, -1, 1.0}.paint(painter, QSizeF(kCanvas));
+        for (const Design& design : designs) {
+            QPainter painter(&image);
+            StitchDrawing{design, -1, 1.0}.paint(painter, QSizeF(kCanvas));
+        }
+    }
+}
+BENCHMARK(realDesignsPaintOneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void worstRender(benchmark::State& state, loomvane::testing::DstKind kind) {
+    const Design& design = worst(kind);
+    double longestMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0));
+        longestMs = std::max(longestMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["movements"] = static_cast<double>(design.moves.size());
+    reportTarget(state, "longest_ms", longestMs, 5000.0);
 }
-BENCHMARK(fullPaint)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+void worstLongJumpsRender(benchmark::State& state) { worstRender(state, loomvane::testing::DstKind::jump); }
+void worstLongStitchesRender(benchmark::State& state) { worstRender(state, loomvane::testing::DstKind::stitch); }
+BENCHMARK(worstLongJumpsRender)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(worstLongStitchesRender)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void fullPaintOnePass(benchmark::State& state) {
-    const Design& design = designOf(state.range(0));
-    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+// How long a render goes on after its stop flag is raised part way: what a
+// new selection, pass, backward move or resize waits for. The slowest
+// movements to paint are long jumps across the whole canvas that do not
+// repeat: 200,000 of them between random points.
+void renderStops(benchmark::State& state) {
+    static const Design design = [] {
+        Design crossings{"crossings.dst"};
+        std::mt19937 random(5);
+        std::uniform_int_distribution<std::int64_t> at(0, 1000);
+        for (int i = 0; i < 200'000; ++i) {
+            crossings.moves.push_back({at(random), at(random), 0, true, 50.0});
+        }
+        return crossings;
+    }();
+    double longestMs = 0;
     for (auto _ : state) {
-        QPainter painter(&image);
-        loomvane::StitchDrawing{design, 1, 1.0}.paint(painter, QSizeF(kCanvas));
+        std::atomic<bool> stop{false};
+        std::chrono::steady_clock::time_point raised;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            raised = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        const QImage image = StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0, &stop);
+        const auto returned = std::chrono::steady_clock::now();
+        stopper.join();
+        if (!image.isNull()) {
+            state.SkipWithError("the render finished before it was stopped");
+            return;
+        }
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(returned - raised).count());
     }
+    reportTarget(state, "stop_ms", longestMs, 10.0);
 }
-BENCHMARK(fullPaintOnePass)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderStops)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// What the widget does when another design is chosen: a full repaint of the
-// kept picture, on a background and grid it already has.
-void pictureForNewDesign(benchmark::State& state) {
-    const Design& design = designOf(state.range(0));
-    const Design other{design.name, design.moves, design.colors};  // same movements, another design
-    loomvane::StitchPicture picture;
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        benchmark::DoNotOptimize(picture.update(loomvane::StitchDrawing{flip ? design : other, -1, 1.0}, kCanvas, 1.0));
-    }
-}
-BENCHMARK(pictureForNewDesign)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-// One 40 ms replay step: the movements between progress p and p + 0.0125.
+// One 40 ms replay step on the kept picture: the movements between progress
+// p and p + 0.0125, at 1 million movements.
 void replayStep(benchmark::State& state) {
     const Design& design = designOf(state.range(0));
     loomvane::StitchPicture picture;
     double progress = 0.0;
-    picture.update(loomvane::StitchDrawing{design, -1, progress}, kCanvas, 1.0);
+    picture.update(StitchDrawing{design, -1, progress}, kCanvas, 1.0);
+    double longestMs = 0;
     for (auto _ : state) {
         progress = std::min(progress + loomvane::kReplayStep, 1.0);
         if (progress >= 1.0) {
             state.PauseTiming();
             progress = 0.0;
-            picture.update(loomvane::StitchDrawing{design, -1, progress}, kCanvas, 1.0);
+            picture.update(StitchDrawing{design, -1, progress}, kCanvas, 1.0);
             state.ResumeTiming();
             continue;
         }
-        benchmark::DoNotOptimize(picture.update(loomvane::StitchDrawing{design, -1, progress}, kCanvas, 1.0));
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, progress}, kCanvas, 1.0));
+        longestMs = std::max(longestMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    reportTarget(state, "longest_step_ms", longestMs, static_cast<double>(loomvane::kReplayStepMs));
 }
 BENCHMARK(replayStep)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The slider dragged backwards over a 1-million-movement design in 1 %
+// steps, each move repainting from the nearest earlier checkpoint.
+void backwardScrub(benchmark::State& state) {
+    const Design& design = designOf(state.range(0));
+    loomvane::StitchPicture picture;
+    picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);  // as shown after a click on its row
+    double progress = 1.0;
+    double longestMs = 0;
+    for (auto _ : state) {
+        progress -= 0.01;
+        if (progress <= 0.0) {
+            progress = 1.0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, progress}, kCanvas, 1.0));
+        longestMs = std::max(longestMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportTarget(state, "longest_move_ms", longestMs, 20.0);
+    state.counters["checkpoint_mb"] = static_cast<double>(picture.checkpointBytes()) / (1 << 20);
+    state.counters["checkpoint_mb_target"] = 32.0;
+}
+BENCHMARK(backwardScrub)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Today's single-threaded paint of synthetic fill rows, as before.
+void fullPaint(benchmark::State& state) {
+    const Design& design = designOf(state.range(0));
+    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        StitchDrawing{design, -1, 1.0}.paint(painter, QSizeF(kCanvas));
+    }
+    state.counters["movements"] = static_cast<double>(design.moves.size());
+}
+BENCHMARK(fullPaint)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void renderSynthetic(benchmark::State& state) {
+    const Design& design = designOf(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0));
+    }
+}
+BENCHMARK(renderSynthetic)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // What the widget adds per frame: the kept picture drawn through the rounded clip.
 void showPicture(benchmark::State& state) {

@@ -537,6 +537,7 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token sto
             }
         }
         if (design) {
+            result.figures.push_back(design->figures());
             result.designs.push_back(std::move(*design));
         } else {
             ++result.failed;

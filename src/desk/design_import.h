@@ -18,6 +18,7 @@ namespace loomvane {
 struct ImportResult {
     std::vector<Design> designs;  // in reading order
     std::int64_t failed = 0;      // DST/PES candidates that could not be read
+    std::vector<DesignFigures> figures = {};  // of each design, gathered as it is read
 };
 
 // How far an import has got, for the window to show while it runs. Written by

@@ -10,6 +10,11 @@ namespace loomvane {
 
 DeskState::DeskState(QObject* parent) : QObject(parent) {}
 
+const DesignFigures* DeskState::currentFigures() const {
+    const Design* design = current();
+    return design != nullptr ? &figures_[static_cast<std::size_t>(design - designs_.data())] : nullptr;
+}
+
 const Design* DeskState::current() const {
     if (designs_.empty()) {
         return nullptr;
@@ -28,6 +33,11 @@ void DeskState::appendSamples(std::vector<Design> samples) {
     if (samples.empty()) {
         return;
     }
+    emit queueAboutToChange();
+    // The shipped samples are small; their figures are gathered here.
+    for (const Design& sample : samples) {
+        figures_.push_back(sample.figures());
+    }
     designs_.insert(designs_.end(), std::make_move_iterator(samples.begin()), std::make_move_iterator(samples.end()));
     emit queueChanged();
     emit changed();
@@ -42,7 +52,16 @@ std::vector<Design> DeskState::applyImport(ImportResult result) {
     const auto imported = static_cast<std::int64_t>(result.designs.size());
     std::vector<Design> replaced;
     if (!result.designs.empty()) {
+        emit queueAboutToChange();
+        if (result.figures.size() != result.designs.size()) {
+            // A result put together by hand rather than by readDesigns().
+            result.figures.clear();
+            for (const Design& design : result.designs) {
+                result.figures.push_back(design.figures());
+            }
+        }
         replaced = std::exchange(designs_, std::move(result.designs));
+        figures_ = std::move(result.figures);
         selection_ = designs_.front().id();
         band_ = -1;
         progress_ = 1.0;

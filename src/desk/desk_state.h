@@ -36,6 +36,10 @@ public:
 
     // The selected design, else the first of the queue, else none.
     const Design* current() const;
+    // The figures of current(), gathered when it was read; null without one.
+    const DesignFigures* currentFigures() const;
+    // The figures of each design of the queue, in queue order.
+    const std::vector<DesignFigures>& figures() const { return figures_; }
 
     // The launch: appends the samples read; nothing else changes.
     void appendSamples(std::vector<Design> samples);
@@ -58,11 +62,15 @@ public:
     void setStatus(const QString& status);
 
 signals:
+    // The list of designs is about to be replaced or extended: pointers to
+    // its designs are about to go stale.
+    void queueAboutToChange();
     void queueChanged();
     void changed();
 
 private:
     std::vector<Design> designs_;
+    std::vector<DesignFigures> figures_;  // one per design
     std::optional<DesignId> selection_;
     std::int64_t band_ = -1;
     double progress_ = 1.0;

@@ -27,6 +27,7 @@
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
 #include "preview/preview_pane.h"
+#include "preview/stitch_canvas.h"
 #include "preview/replay.h"
 
 #ifndef LOOMVANE_INSTALLED_SAMPLES
@@ -148,6 +149,8 @@ Hoopboard::Hoopboard(QWidget* parent)
         }
         emit importFinished();
     });
+    // The picture in progress lets go of the designs before they move or leave.
+    connect(&state_, &DeskState::queueAboutToChange, preview_->canvas(), &StitchCanvas::forgetDesign);
     connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
     showState();
 }
@@ -157,6 +160,8 @@ Hoopboard::~Hoopboard() {
     // spares the work. Its result, if any, is dropped.
     stopImport_.request_stop();
     import_.disconnect(this);
+    // The designs go before the child widgets: the picture lets go of them first.
+    preview_->canvas()->forgetDesign();
 }
 
 void Hoopboard::pickDesigns() {
@@ -261,10 +266,13 @@ void Hoopboard::showState() {
         quotedDesign_.reset();
         return;
     }
-    preview_->showDesign(current, state_.band(), state_.progress(), state_.play());
-    // Quoting walks every movement; a replay step changes nothing it depends on.
+    // The size line, the counts and the quote come from the figures gathered
+    // at import: nothing here walks the design.
+    const DesignFigures* figures = state_.currentFigures();
+    preview_->showDesign(current, state_.band(), state_.progress(), state_.play(), figures);
+    // A replay step changes nothing the quote depends on.
     if (quotedDesign_ != current->id() || quotedPlan_ != state_.plan()) {
-        setup_->showQuote(*current, state_.plan());
+        setup_->showQuote(*figures, state_.plan());
         quotedDesign_ = current->id();
         quotedPlan_ = state_.plan();
     }

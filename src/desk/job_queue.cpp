@@ -12,9 +12,11 @@
 
 namespace loomvane {
 
-QString countLine(const Design& design) {
-    return QString::fromStdString(text::integer(design.stitches()) + " stitches \u00B7 " + text::integer(design.colors) +
-                                  " passes");
+QString countLine(const Design& design) { return countLine(design.figures()); }
+
+QString countLine(const DesignFigures& figures) {
+    return QString::fromStdString(text::integer(figures.stitches) + " stitches \u00B7 " +
+                                  text::integer(figures.colors) + " passes");
 }
 
 // ---- model
@@ -39,9 +41,9 @@ QVariant JobQueueModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return names_[row];
     case CountLineRole:
-        // Counting stitches walks the whole design: done once, for rows that are shown.
+        // From the figures gathered at import; the text made once, for rows that are shown.
         if (countLines_[row].isNull()) {
-            countLines_[row] = countLine(state_.designs()[row]);
+            countLines_[row] = countLine(state_.figures()[row]);
         }
         return countLines_[row];
     case IsCurrentRole:

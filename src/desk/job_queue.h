@@ -43,6 +43,7 @@ private:
 
 // "5120 stitches · 4 passes"
 QString countLine(const Design& design);
+QString countLine(const DesignFigures& figures);
 
 class JobQueueDelegate : public QAbstractItemDelegate {
     Q_OBJECT

@@ -87,7 +87,9 @@ SetupPanel::SetupPanel(QWidget* parent)
     column->addWidget(csv);
 }
 
-void SetupPanel::showQuote(const Design& current, const RunPlan& plan) {
+void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuote(current.figures(), plan); }
+
+void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     plan_ = plan;
     heads_->setValue(static_cast<double>(plan.heads));
     speed_->setValue(static_cast<double>(plan.spm));

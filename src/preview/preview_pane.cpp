@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -98,6 +99,22 @@ QFont captionFont(const QFont& base) {
     return font;
 }
 
+// The pass picker's style. Some styles open a picker as a menu over the
+// current item, sized by measuring every row first: for a design of millions
+// of passes that held the window for seconds. As a drop-down list it measures
+// only the rows it shows, and the rows are uniform.
+class DropDownStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 // The pass picker's items, "All passes" then "Pass 1" … "Pass n", made only
@@ -137,10 +154,12 @@ private:
     qint64 passes_ = 0;
 };
 
-QString sizeLine(const Design& design) {
-    const DesignSize size = design.size();
+QString sizeLine(const Design& design) { return sizeLine(design.figures()); }
+
+QString sizeLine(const DesignFigures& figures) {
+    const DesignSize size = figures.size();
     return fromStd(text::fixed(size.width, 1)) + QStringLiteral(" \u00D7 ") + fromStd(text::fixed(size.height, 1)) +
-           QStringLiteral(" mm   \u00B7   ") + fromStd(text::integer(design.longJumps())) +
+           QStringLiteral(" mm   \u00B7   ") + fromStd(text::integer(figures.longJumps)) +
            QStringLiteral(" long jumps > 3.5 mm");
 }
 
@@ -166,9 +185,17 @@ PreviewPane::PreviewPane(QWidget* parent)
     passes_->setModel(passList_);
     passes_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(passes_->view())) {
+        // Rows of one height, laid out a batch per turn of the event loop: a
+        // list lays out every row before it shows, a second for millions of
+        // passes; in batches it opens at once and fills in behind.
         list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(20000);
     }
     passes_->setFixedWidth(kPickerWidth);
+    auto* dropDown = new DropDownStyle(passes_->style()->name());
+    dropDown->setParent(passes_);
+    passes_->setStyle(dropDown);
     passes_->setAccessibleName(QStringLiteral("Color pass"));
     replay_->setIconSize(QSize(kIconSize, kIconSize));
     controls->addWidget(replay_, 0, Qt::AlignVCenter);
@@ -193,8 +220,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     showDesign(nullptr, -1, 1.0, false);
 }
 
-void PreviewPane::showPasses(const Design* design) {
-    const qint64 passes = design != nullptr ? design->colors : 0;
+void PreviewPane::showPasses(qint64 passes) {
     if (passes == passList_->passes()) {
         return;
     }
@@ -202,12 +228,16 @@ void PreviewPane::showPasses(const Design* design) {
     passList_->setPasses(passes);
 }
 
-void PreviewPane::showDesign(const Design* design, qint64 band, double progress, bool play) {
+void PreviewPane::showDesign(const Design* design, qint64 band, double progress, bool play,
+                             const DesignFigures* figures) {
     const std::optional<DesignId> id = design != nullptr ? std::optional(design->id()) : std::nullopt;
     if (id != shownDesign_) {
-        // Only on a new design: the size line walks every movement.
-        showPasses(design);
-        size_->setText(design != nullptr ? sizeLine(*design) : QString());
+        showPasses(design != nullptr ? design->colors : 0);
+        if (design == nullptr) {
+            size_->setText(QString());
+        } else {
+            size_->setText(sizeLine(figures != nullptr ? *figures : design->figures()));
+        }
         shownDesign_ = id;
     }
 

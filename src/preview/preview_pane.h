@@ -23,6 +23,7 @@ class StitchCanvas;
 
 // "84.6 × 51.0 mm   ·   2 long jumps > 3.5 mm"
 QString sizeLine(const Design& design);
+QString sizeLine(const DesignFigures& figures);
 
 class PreviewPane : public QWidget {
     Q_OBJECT
@@ -31,9 +32,13 @@ public:
 
     explicit PreviewPane(QWidget* parent = nullptr);
 
-    // Shows the desk's state; `design` is not owned, null for none. Cheap when
-    // only progress changed (one replay step).
-    void showDesign(const Design* design, qint64 band, double progress, bool play);
+    // Shows the desk's state; `design` is not owned, null for none, and stays
+    // where it is until replaced or forgotten (see StitchCanvas). `figures`
+    // are the design's, gathered beforehand; without them the pane gathers
+    // them itself, walking the design. Cheap otherwise: the picture is
+    // painted on a worker.
+    void showDesign(const Design* design, qint64 band, double progress, bool play,
+                    const DesignFigures* figures = nullptr);
 
     StitchCanvas* canvas() const { return canvas_; }
 
@@ -43,7 +48,7 @@ signals:
     void bandChosen(qint64 band);         // the operator chose a pass (-1: all)
 
 private:
-    void showPasses(const Design* design);
+    void showPasses(qint64 passes);
 
     StitchCanvas* canvas_;
     QPushButton* replay_;

@@ -1,9 +1,24 @@
 // The widget that hosts a StitchDrawing: clipped to a rounded rectangle and
-// backed by a StitchPicture, so a replay step paints only the new movements.
+// showing pictures painted on a worker thread. The GUI thread never walks the
+// design: it hands the drawing to the worker, which keeps a StitchPicture (so
+// a replay step paints only the new movements and a move backwards starts
+// from a checkpoint), and it shows each finished picture.
+//
+// A new design, pass, backward move of progress or size stops the picture in
+// progress and starts the new one. Until a new design's picture is ready the
+// canvas shows the ground alone, and "Drawing…" once that takes a while; a
+// picture ready within a frame or two replaces the old one without a flash of
+// empty ground.
 #pragma once
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -16,27 +31,77 @@ class StitchCanvas : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kCornerRadius = 12.0;
+    static constexpr int kBlankAfterMs = 35;    // about two frames: the old design gives way to the ground
+    static constexpr int kDrawingNoteAfterMs = 150;
 
     explicit StitchCanvas(QWidget* parent = nullptr);
+    ~StitchCanvas() override;
 
     // What to paint; `design` is not owned and may be null (nothing but the
-    // ground is painted then). Cheap: the picture is brought up to date when
-    // the widget is next painted.
+    // ground is painted then); it must stay where it is until it is replaced
+    // or forgetDesign() is called. Cheap: the picture is painted on a worker.
     void setDrawing(const Design* design, std::int64_t band, double progress);
 
-    // The picture as it would be shown now, without the rounded clip.
+    // Stops the picture in progress, waits for the worker to let go (a few
+    // milliseconds at most) and forgets the design. For the desk, before the
+    // designs it handed in go away.
+    void forgetDesign();
+
+    // Waits until the picture of the current drawing is finished and returns
+    // it, without the rounded clip. For tests and tools: the window never waits.
     const QImage& picture();
+
+    // Whether the canvas shows the picture of what it was last given.
+    bool upToDate() const;
+
+signals:
+    // A finished picture is now shown.
+    void pictureShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const Design* design_ = nullptr;
-    std::optional<DesignId> designId_;
-    std::int64_t band_ = -1;
-    double progress_ = 1.0;
+    struct Request {
+        const Design* design = nullptr;
+        std::optional<DesignId> id;
+        std::int64_t band = -1;
+        double progress = 1.0;
+        QSize size;
+        double ratio = 1.0;
+        std::int64_t shown = 0;  // movements shown at this progress
+        bool sameDrawing(const Request& other) const {
+            return id == other.id && band == other.band && size == other.size && ratio == other.ratio;
+        }
+        bool operator==(const Request& other) const { return sameDrawing(other) && shown == other.shown; }
+    };
+
+    void schedule();
+    bool needsJob() const;
+    void startJob();
+    void jobFinished();
+
+    Request wanted_;
+    Request running_;
+    Request shownRequest_;
+    QImage shown_;
+    QImage ground_;  // the ground alone, painted on a worker for the canvas size
+    QFuture<QImage> groundJob_;
+    QFutureWatcher<QImage> groundWatcher_;
+    bool busy_ = false;
+    bool blank_ = false;  // the wait for a new design's picture has outlasted kBlankAfterMs
+    bool note_ = false;   // ... and kDrawingNoteAfterMs: "Drawing…" shows
+    QTimer startTimer_;
+    QTimer blankTimer_;
+    QTimer noteTimer_;
+
+    // Worker side: touched by one job at a time, on pool_'s one thread.
     StitchPicture picture_;
-    Design empty_{std::string()};
+    std::atomic<bool> stop_{false};
+    QThreadPool pool_;
+    QFuture<QImage> job_;
+    QFutureWatcher<QImage> watcher_;
 };
 
 }  // namespace loomvane

@@ -5,8 +5,12 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace loomvane {
@@ -216,70 +220,370 @@ void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
     }
 }
 
+namespace {
+
+struct DrawingPens {
+    std::array<QPen, 5> stitch;
+    QPen alert;
+};
+
+DrawingPens drawingPens(const StitchStyle& style) {
+    DrawingPens pens;
+    for (std::size_t i = 0; i < pens.stitch.size(); ++i) {
+        pens.stitch[i] = strokePen(palette()[i], kStitchWidth * style.penScale);
+        if (style.runsAsPaths) {
+            pens.stitch[i].setJoinStyle(Qt::RoundJoin);  // a zigzag must not grow miter spikes
+        }
+    }
+    pens.alert = longJumpPen(style.penScale);
+    return pens;
+}
+
+// Two movements that paint the same segment from the same point.
+bool sameStep(const Movement& a, const Movement& b) {
+    return a.x == b.x && a.y == b.y && a.color == b.color && a.jump == b.jump && a.alert() == b.alert();
+}
+
+// Movements between two looks at the stop flag; a canvas-wide dashed jump
+// costs tens of microseconds, so this keeps a stop within a millisecond or so.
+constexpr std::int64_t kStopCheckMoves = 16;
+// Stitches handed to the painter in one call. The raster engine strokes and
+// blends each line of a call by itself, so the size changes nothing drawn; a
+// small one keeps a stop quick when every stitch crosses the canvas.
+constexpr std::size_t kBatchLines = 64;
+// Runs stroked as paths are cut at batch ends; on paper a longer batch keeps
+// a run in one path.
+constexpr std::size_t kPathBatchLines = 1024;
+// A stretch of path repeating with a period of at most this many movements,
+// for at least kRepeatMinMoves movements, is painted round by round until a
+// round changes no pixel (see Walk::paintRepeats).
+constexpr std::int64_t kRepeatMaxPeriod = 16;
+constexpr std::int64_t kRepeatMinMoves = 256;
+// Every blend of one colour moves a channel monotonically toward that colour,
+// so a repeated round settles within 255 rounds; past that, paint on.
+constexpr int kRepeatMaxProbes = 300;
+// Walks shorter than this are painted in one band: the threads would cost more.
+constexpr std::int64_t kBandMinMoves = 4096;
+// How far beyond its end points a segment can tint a pixel, in points: half
+// the widest pen plus the antialiased fringe, generously.
+constexpr double kSegmentReach = 3.0;
+
+// One walk over movements onto one painter: the stitch walk of the drawing.
+// Given the image behind the painter, it paints only what can reach the
+// image's band of rows [top, end) (the painter is clipped to them) and skips
+// the rounds of a repeating stretch that no longer change a pixel.
+class Walk {
+public:
+    Walk(const StitchDrawing& drawing, QPainter& painter, const StitchFit& fit, const std::atomic<bool>* stop,
+         const StitchStyle& style = {})
+        : drawing_(drawing), painter_(painter), fit_(fit), stop_(stop), moves_(drawing.design.moves.data()),
+          style_(style), pens_(drawingPens(style)),
+          batchLines_(style.runsAsPaths ? kPathBatchLines : kBatchLines) {
+        batch_.reserve(batchLines_);
+    }
+
+    void setBand(QImage* image, int topRow, int endRow) {
+        image_ = image;
+        topRow_ = topRow;
+        endRow_ = endRow;
+        const double ratio = image->devicePixelRatio();
+        reachTop_ = topRow / ratio - kSegmentReach;
+        reachBottom_ = endRow / ratio + kSegmentReach;
+    }
+
+    // Paints movements [from, to) with the needle at `needle`; false when stopped.
+    bool run(std::int64_t from, std::int64_t to, QPointF needle) {
+        painter_.save();
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        painter_.setBrush(Qt::NoBrush);
+        QPointF prev = needle;
+        std::int64_t i = from;
+        while (i < to && !stopped()) {
+            std::int64_t period = 0;
+            std::int64_t runEnd = i;
+            if (image_ != nullptr) {
+                findRepeat(i, to, period, runEnd);
+            }
+            if (period == 0) {
+                // Plain walk up to where a repeat could next be looked for.
+                const std::int64_t next = std::min(to, i + kStopCheckMoves);
+                paintRange(i, next, prev);
+                i = next;
+            } else {
+                paintRepeats(i, runEnd, period, prev);
+                i = runEnd;
+            }
+        }
+        if (stopped()) {
+            batch_.clear();  // a stopped picture is thrown away: paint no more of it
+        } else {
+            flush();
+        }
+        painter_.restore();
+        return !stopped();
+    }
+
+private:
+    bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+    // A run [i, runEnd) in which every movement equals the one `period` before it.
+    void findRepeat(std::int64_t i, std::int64_t to, std::int64_t& period, std::int64_t& runEnd) const {
+        for (std::int64_t p = 1; p <= kRepeatMaxPeriod && p <= i; ++p) {
+            if (!sameStep(moves_[i], moves_[i - p])) {
+                continue;
+            }
+            std::int64_t j = i + 1;
+            while (j < to && sameStep(moves_[j], moves_[j - p])) {
+                ++j;
+            }
+            if (j - i >= kRepeatMinMoves && j - i >= 4 * p) {
+                period = p;
+                runEnd = j;
+                return;
+            }
+        }
+    }
+
+    void flush() {
+        if (!batch_.empty()) {
+            painter_.setPen(pens_.stitch[batchEntry_]);
+            if (style_.runsAsPaths) {
+                strokeRuns(painter_, batch_, style_);
+            } else {
+                painter_.drawLines(batch_.data(), static_cast<int>(batch_.size()));
+            }
+            batch_.clear();
+        }
+    }
+
+    bool reachesBand(QPointF a, QPointF b) const {
+        return image_ == nullptr || (std::max(a.y(), b.y()) >= reachTop_ && std::min(a.y(), b.y()) <= reachBottom_);
+    }
+
+    // The plain walk over [from, to): the drawing's rule for each movement.
+    void paintRange(std::int64_t from, std::int64_t to, QPointF& prev) {
+        const std::int64_t band = drawing_.band;
+        for (std::int64_t i = from; i < to; ++i) {
+            const Movement& m = moves_[i];
+            const QPointF point = fit_.map(m.x, m.y);
+            if (band >= 0 && m.color != band) {
+                // another pass: nothing painted, but the needle still moved
+            } else if (m.alert()) {
+                if (reachesBand(prev, point)) {
+                    flush();
+                    // One line per call: a call's lines would share one dash pattern.
+                    painter_.setPen(pens_.alert);
+                    painter_.drawLine(QLineF(prev, point));
+                }
+            } else if (!m.jump) {
+                if (reachesBand(prev, point)) {
+                    // Pass indices are never negative in a read design; stay in the palette anyway.
+                    const auto entry = static_cast<std::size_t>((m.color % 5 + 5) % 5);
+                    if (entry != batchEntry_) {
+                        flush();
+                        batchEntry_ = entry;
+                    }
+                    batch_.emplace_back(prev, point);
+                    if (batch_.size() == batchLines_) {
+                        flush();
+                    }
+                }
+            }
+            // short jumps are not painted
+            prev = point;
+        }
+    }
+
+    // The device pixels a round of movements [from, to) can touch, within the band.
+    QRect roundReach(std::int64_t from, std::int64_t to, QPointF prev) const {
+        double minX = prev.x(), maxX = prev.x(), minY = prev.y(), maxY = prev.y();
+        for (std::int64_t i = from; i < to; ++i) {
+            const QPointF point = fit_.map(moves_[i].x, moves_[i].y);
+            minX = std::min(minX, point.x());
+            maxX = std::max(maxX, point.x());
+            minY = std::min(minY, point.y());
+            maxY = std::max(maxY, point.y());
+        }
+        const double ratio = image_->devicePixelRatio();
+        const QRectF device(QPointF((minX - kSegmentReach) * ratio, (minY - kSegmentReach) * ratio),
+                            QPointF((maxX + kSegmentReach) * ratio, (maxY + kSegmentReach) * ratio));
+        return device.toAlignedRect().intersected(QRect(0, topRow_, image_->width(), endRow_ - topRow_));
+    }
+
+    // A run [from, runEnd) in which each movement equals the one `period`
+    // before it. From from + 1 on, each round of `period` movements paints
+    // the very segments of the round before, so its blends are the same
+    // function of the pixels. Once a round leaves the pixels as they were,
+    // every further round does too, and all whole rounds left are skipped.
+    void paintRepeats(std::int64_t from, std::int64_t runEnd, std::int64_t period, QPointF& prev) {
+        paintRange(from, from + 1, prev);
+        std::int64_t round = from + 1;
+        const QRect reach = roundReach(round, std::min(runEnd, round + period), prev);
+        std::vector<uchar> before;
+        const auto rowBytes = static_cast<std::size_t>(reach.width()) * 4;
+        for (int probe = 0; probe < kRepeatMaxProbes && round + period <= runEnd && !stopped(); ++probe) {
+            flush();
+            before.resize(rowBytes * static_cast<std::size_t>(reach.height()));
+            for (int y = 0; y < reach.height(); ++y) {
+                std::memcpy(before.data() + rowBytes * static_cast<std::size_t>(y),
+                            image_->constScanLine(reach.top() + y) + reach.left() * 4, rowBytes);
+            }
+            paintRange(round, round + period, prev);
+            flush();
+            round += period;
+            bool same = true;
+            for (int y = 0; y < reach.height() && same; ++y) {
+                same = std::memcmp(before.data() + rowBytes * static_cast<std::size_t>(y),
+                                   image_->constScanLine(reach.top() + y) + reach.left() * 4, rowBytes) == 0;
+            }
+            if (same) {
+                round += (runEnd - round) / period * period;
+                prev = fit_.map(moves_[round - 1].x, moves_[round - 1].y);
+                break;
+            }
+        }
+        // The rest, a part round or rounds past the probes, plainly.
+        for (std::int64_t i = round; i < runEnd && !stopped(); i += kStopCheckMoves) {
+            paintRange(i, std::min(runEnd, i + kStopCheckMoves), prev);
+        }
+    }
+
+    const StitchDrawing& drawing_;
+    QPainter& painter_;
+    const StitchFit& fit_;
+    const std::atomic<bool>* stop_;
+    const Movement* moves_;
+    StitchStyle style_;
+    DrawingPens pens_;
+    std::size_t batchLines_;
+    std::vector<QLineF> batch_;
+    std::size_t batchEntry_ = 0;
+    QImage* image_ = nullptr;
+    int topRow_ = 0, endRow_ = 0;
+    double reachTop_ = 0, reachBottom_ = 0;
+};
+
+}  // namespace
+
 QPointF StitchDrawing::paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
                                       QPointF needle, const StitchStyle& style) const {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Qt::NoBrush);
+    Walk(*this, painter, fit, nullptr, style).run(from, to, needle);
+    return to > from ? needleAfter(design, fit, to) : needle;
+}
 
-    std::array<QPen, 5> stitchPens;
-    for (std::size_t i = 0; i < stitchPens.size(); ++i) {
-        stitchPens[i] = strokePen(palette()[i], kStitchWidth * style.penScale);
-        if (style.runsAsPaths) {
-            stitchPens[i].setJoinStyle(Qt::RoundJoin);  // a zigzag must not grow miter spikes
+bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::int64_t from, std::int64_t to,
+                                    QPointF needle, const std::atomic<bool>* stop) const {
+    if (from >= to || image.isNull()) {
+        return stop == nullptr || !stop->load();
+    }
+    // The canvas is split into bands of rows, one per thread. Each band is
+    // painted on a whole canvas of its own, not through a clip: the raster
+    // engine cuts a line that leaves the clip, which shifts its antialiasing
+    // by a level here and there along the line. Every segment that can reach
+    // a band's rows is painted there, in order and whole, exactly as on the
+    // shared canvas, so the band's rows end up the same; then they are copied
+    // back. Band 0 paints on the image itself.
+    const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
+    int bandCount = to - from >= kBandMinMoves ? std::clamp(threads, 1, image.height() / 32) : 1;
+
+    std::vector<int> edges{0};
+    if (bandCount > 1) {
+        // Bands of about equal work: cut at quantiles of where the needle goes.
+        std::vector<double> rows;
+        const std::int64_t stride = std::max<std::int64_t>((to - from) / 4096, 1);
+        for (std::int64_t i = from; i < to; i += stride) {
+            const Movement& m = design.moves[static_cast<std::size_t>(i)];
+            rows.push_back(fit.map(m.x, m.y).y() * image.devicePixelRatio());
+        }
+        std::sort(rows.begin(), rows.end());
+        for (int k = 1; k < bandCount; ++k) {
+            const double cut = rows[rows.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(bandCount)];
+            edges.push_back(std::clamp(static_cast<int>(cut), edges.back() + 1, image.height() - (bandCount - k)));
         }
     }
-    const QPen alertPen = longJumpPen(style.penScale);
+    edges.push_back(image.height());
 
-    // Consecutive stitches of one colour go to the painter in one call. The
-    // raster engine still rasterises and blends every line by itself, so the
-    // picture is the same as stroking each segment alone; long jumps are drawn
-    // one by one because a batch would carry the dash pattern across lines.
-    constexpr std::size_t kBatchLines = 1024;
-    std::vector<QLineF> batch;
-    batch.reserve(kBatchLines);
-    std::size_t batchEntry = 0;
-    auto flush = [&] {
-        if (!batch.empty()) {
-            painter.setPen(stitchPens[batchEntry]);
-            if (style.runsAsPaths) {
-                strokeRuns(painter, batch, style);
-            } else {
-                painter.drawLines(batch.data(), static_cast<int>(batch.size()));
-            }
-            batch.clear();
-        }
+    struct Band {
+        QImage* canvas;
+        int top;
+        int end;
+        bool done = false;
     };
-
-    QPointF prev = needle;
-    const Movement* moves = design.moves.data();
-    for (std::int64_t i = from; i < to; ++i) {
-        const Movement& m = moves[i];
-        const QPointF point = fit.map(m.x, m.y);
-        if (band >= 0 && m.color != band) {
-            // another pass: nothing painted, but the needle still moved
-        } else if (m.alert()) {
-            flush();
-            painter.setPen(alertPen);
-            painter.drawLine(QLineF(prev, point));
-        } else if (!m.jump) {
-            // Pass indices are never negative in a read design; stay in the palette anyway.
-            const auto entry = static_cast<std::size_t>((m.color % 5 + 5) % 5);
-            if (entry != batchEntry) {
-                flush();
-                batchEntry = entry;
+    // A band's own canvas needs the picture only in the band's rows: a
+    // segment reads and writes only the pixels it tints, and only the band's
+    // rows are kept. The canvases are kept per thread for the next walk, so
+    // no fresh memory is touched each time.
+    thread_local std::vector<QImage> ownCanvases;
+    ownCanvases.resize(std::max<std::size_t>(ownCanvases.size(), static_cast<std::size_t>(bandCount - 1)));
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
+    std::vector<Band> bands;
+    for (int k = 0; k < bandCount; ++k) {
+        const int top = edges[static_cast<std::size_t>(k)];
+        const int end = edges[static_cast<std::size_t>(k) + 1];
+        QImage* canvas = &image;
+        if (k > 0) {
+            QImage& own = ownCanvases[static_cast<std::size_t>(k - 1)];
+            if (own.size() != image.size() || own.format() != image.format() ||
+                own.bytesPerLine() != image.bytesPerLine()) {
+                own = QImage(image.size(), image.format());
             }
-            batch.emplace_back(prev, point);
-            if (batch.size() == kBatchLines) {
-                flush();
+            own.setDevicePixelRatio(image.devicePixelRatio());
+            for (int y = top; y < end; ++y) {
+                std::memcpy(own.scanLine(y), image.constScanLine(y), rowBytes);
             }
+            canvas = &own;
         }
-        // short jumps are not painted
-        prev = point;
+        bands.push_back({canvas, top, end});
     }
-    flush();
-    painter.restore();
-    return prev;
+    const auto paintBand = [&](Band& band) {
+        QPainter painter(band.canvas);
+        Walk walk(*this, painter, fit, stop);
+        walk.setBand(band.canvas, band.top, band.end);
+        band.done = walk.run(from, to, needle);
+    };
+    if (bandCount == 1) {
+        paintBand(bands.front());
+    } else {
+        QtConcurrent::blockingMap(bands, paintBand);
+    }
+    if (!std::all_of(bands.begin(), bands.end(), [](const Band& band) { return band.done; })) {
+        return false;
+    }
+    for (std::size_t k = 1; k < bands.size(); ++k) {
+        for (int y = bands[k].top; y < bands[k].end; ++y) {
+            std::memcpy(image.scanLine(y), bands[k].canvas->constScanLine(y), rowBytes);
+        }
+    }
+    return true;
+}
+
+QImage StitchDrawing::render(QSize size, double devicePixelRatio, const std::atomic<bool>* stop) const {
+    QImage image((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return image;
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
+    {
+        QPainter painter(&image);
+        paintGround(painter, QSizeF(size));
+    }
+    const std::int64_t shown = shownMovements(static_cast<std::int64_t>(design.moves.size()), progress);
+    if (shown == 0) {
+        return image;
+    }
+    const StitchFit fit = fitDesign(designBounds(design), QSizeF(size));
+    if (!renderMovements(image, fit, 0, shown, fit.map(0, 0), stop)) {
+        return {};
+    }
+    return image;
+}
+
+QPointF needleAfter(const Design& design, const StitchFit& fit, std::int64_t shown) {
+    if (shown <= 0) {
+        return fit.map(0, 0);
+    }
+    const Movement& m = design.moves[static_cast<std::size_t>(shown - 1)];
+    return fit.map(m.x, m.y);
 }
 
 }  // namespace loomvane

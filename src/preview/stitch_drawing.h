@@ -7,13 +7,16 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "design/design.h"
 
+class QImage;
 class QPainter;
 
 namespace loomvane {
@@ -86,6 +89,23 @@ struct StitchDrawing {
     static void paintGround(QPainter& painter, QSizeF size);
     QPointF paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
                            QPointF needle, const StitchStyle& style = {}) const;
+
+    // The walk of paintMovements() onto an image (ARGB32 premultiplied, its
+    // device pixel ratio set, no painter open on it), giving the very same
+    // pixels faster: a large walk is split into horizontal bands of the canvas
+    // painted side by side on worker threads, and a stretch of path that
+    // repeats itself is painted only until one more round of it changes no
+    // pixel. `stop`, when given, is looked at every 16 movements: once
+    // raised, the walk ends early and returns false, the image part-painted.
+    bool renderMovements(QImage& image, const StitchFit& fit, std::int64_t from, std::int64_t to, QPointF needle,
+                         const std::atomic<bool>* stop = nullptr) const;
+
+    // The whole picture as a new image of `size` points at `devicePixelRatio`,
+    // through renderMovements(); a null image when `stop` was raised.
+    QImage render(QSize size, double devicePixelRatio, const std::atomic<bool>* stop = nullptr) const;
 };
+
+// Where the needle stands after the first `shown` movements, on the canvas.
+QPointF needleAfter(const Design& design, const StitchFit& fit, std::int64_t shown);
 
 }  // namespace loomvane

@@ -2,48 +2,109 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace loomvane {
 
-const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, double devicePixelRatio) {
+std::size_t StitchPicture::checkpointBytes() const {
+    std::size_t bytes = 0;
+    for (const Checkpoint& checkpoint : checkpoints_) {
+        bytes += static_cast<std::size_t>(checkpoint.image.sizeInBytes());
+    }
+    return bytes;
+}
+
+const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, double devicePixelRatio,
+                                    const std::atomic<bool>* stop) {
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     if (pixels.isEmpty()) {
         // A canvas not laid out yet: nothing to paint on.
         image_ = QImage();
+        spare_ = QImage();
+        valid_ = false;
         design_.reset();
+        checkpoints_.clear();
         return image_;
     }
     const auto count = static_cast<std::int64_t>(drawing.design.moves.size());
     const std::int64_t shown = shownMovements(count, drawing.progress);
 
-    const bool samePicture = !image_.isNull() && image_.size() == pixels &&
-                             image_.devicePixelRatio() == devicePixelRatio && design_ == drawing.design.id() &&
-                             moveCount_ == count && band_ == drawing.band && shown >= shown_;
-    if (samePicture && shown == shown_) {
+    const bool sameDrawing = design_ == drawing.design.id() && moveCount_ == count && band_ == drawing.band &&
+                             pixels_ == pixels && ratio_ == devicePixelRatio;
+    if (sameDrawing && valid_ && shown == shown_) {
         return image_;
     }
-
-    if (!samePicture) {
-        if (image_.size() != pixels) {
-            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        }
-        image_.setDevicePixelRatio(devicePixelRatio);
-        QPainter painter(&image_);
-        StitchDrawing::paintGround(painter, QSizeF(size));
-
+    if (!sameDrawing) {
         design_ = drawing.design.id();
         moveCount_ = count;
         band_ = drawing.band;
+        pixels_ = pixels;
+        ratio_ = devicePixelRatio;
         fit_ = fitDesign(designBounds(drawing.design), QSizeF(size));
-        shown_ = 0;
-        needle_ = fit_.map(0, 0);
+        checkpoints_.clear();
+        checkpoints_.shrink_to_fit();
+        const auto imageBytes = static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()) * 4;
+        const std::size_t room = std::min(kMaxCheckpoints, kCheckpointBudgetBytes / imageBytes);
+        spacing_ = count >= kCheckpointMinMoves && room > 0
+                       ? (count + static_cast<std::int64_t>(room)) / static_cast<std::int64_t>(room + 1)
+                       : 0;
+        valid_ = false;
     }
-
-    if (shown > shown_) {
-        QPainter painter(&image_);
-        needle_ = drawing.paintMovements(painter, fit_, shown_, shown, needle_);
-        shown_ = shown;
+    // The latest checkpoint at or before `shown`: a move backwards starts
+    // there, and so does a jump forwards past it.
+    const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), shown,
+                                        [](std::int64_t at, const Checkpoint& c) { return at < c.shown; });
+    const Checkpoint* nearest = after != checkpoints_.begin() ? &*(after - 1) : nullptr;
+    if (!valid_ || shown < shown_ || (nearest != nullptr && nearest->shown > shown_)) {
+        if (nearest != nullptr) {
+            image_ = nearest->image;  // shared until painted on
+            shown_ = nearest->shown;
+        } else {
+            if (image_.size() != pixels || !image_.isDetached()) {
+                // The last picture is still shown: paint on the one before it,
+                // once let go, rather than on fresh memory.
+                std::swap(image_, spare_);
+                if (image_.size() != pixels || !image_.isDetached()) {
+                    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                }
+            }
+            image_.setDevicePixelRatio(devicePixelRatio);
+            QPainter painter(&image_);
+            StitchDrawing::paintGround(painter, QSizeF(size));
+            shown_ = 0;
+        }
+        valid_ = true;
+    }
+    if (shown > shown_ && !paintUpTo(drawing, shown, stop)) {
+        image_ = QImage();
+        valid_ = false;
     }
     return image_;
+}
+
+bool StitchPicture::paintUpTo(const StitchDrawing& drawing, std::int64_t to, const std::atomic<bool>* stop) {
+    while (shown_ < to) {
+        // The next checkpoint on the way, if one is kept and not yet taken.
+        std::int64_t end = to;
+        if (spacing_ > 0) {
+            const std::int64_t mark = (shown_ / spacing_ + 1) * spacing_;
+            if (mark < to) {
+                end = mark;
+            }
+        }
+        if (!drawing.renderMovements(image_, fit_, shown_, end, needleAfter(drawing.design, fit_, shown_), stop)) {
+            return false;
+        }
+        shown_ = end;
+        if (spacing_ > 0 && shown_ % spacing_ == 0 && shown_ < moveCount_) {
+            const auto at = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), shown_,
+                                             [](const Checkpoint& c, std::int64_t value) { return c.shown < value; });
+            if (at == checkpoints_.end() || at->shown != shown_) {
+                checkpoints_.insert(at, Checkpoint{shown_, image_});  // shared; copied when painted on next
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace loomvane

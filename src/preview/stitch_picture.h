@@ -1,15 +1,20 @@
-// The picture of a StitchDrawing kept between repaints. During a replay only
-// progress grows, so only the movements added since the last picture are
-// painted onto it; everything else repaints it in full. The result is the same
-// picture, pixel for pixel, as a full StitchDrawing::paint.
+// The picture of a StitchDrawing kept between repaints, brought up to date on
+// a worker thread. During a replay only progress grows, so only the movements
+// added since the last picture are painted onto it. Along the way it keeps
+// checkpoints, copies of the picture at evenly spaced movements, so a move
+// backwards repaints from the nearest earlier checkpoint instead of from the
+// start. The result is always the same picture, pixel for pixel, as a full
+// StitchDrawing::paint.
 #pragma once
 
 #include <QImage>
-#include <QPointF>
 #include <QSize>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "design/design.h"
 #include "preview/stitch_drawing.h"
@@ -18,20 +23,44 @@ namespace loomvane {
 
 class StitchPicture {
 public:
+    // Checkpoints are kept for designs of at least this many movements, at
+    // most 16 of them and never more than 32 MB of them.
+    static constexpr std::int64_t kCheckpointMinMoves = 65'536;
+    static constexpr std::size_t kCheckpointBudgetBytes = 32u << 20;
+    static constexpr std::size_t kMaxCheckpoints = 16;
+
     // Brings the picture up to `drawing` on a canvas of `size` points at
     // `devicePixelRatio`; returns the picture (device pixels, ratio set).
-    const QImage& update(const StitchDrawing& drawing, QSize size, double devicePixelRatio);
+    // When `stop` is raised meanwhile it gives up and returns a null image;
+    // the next update starts over (from a checkpoint where one fits).
+    const QImage& update(const StitchDrawing& drawing, QSize size, double devicePixelRatio,
+                         const std::atomic<bool>* stop = nullptr);
 
     const QImage& image() const { return image_; }
+    // Memory held by the checkpoints; they go when the design, band or size changes.
+    std::size_t checkpointBytes() const;
 
 private:
+    // Paints movements [shown_, to) onto the picture, keeping checkpoints on the way.
+    bool paintUpTo(const StitchDrawing& drawing, std::int64_t to, const std::atomic<bool>* stop);
+
+    struct Checkpoint {
+        std::int64_t shown;  // movements painted
+        QImage image;
+    };
+
     QImage image_;
+    QImage spare_;  // the picture before, to paint on once nobody shows it
+    bool valid_ = false;  // image_ shows shown_ movements of the drawing below
     std::optional<DesignId> design_;
     std::int64_t moveCount_ = 0;
     std::int64_t band_ = -1;
+    QSize pixels_;
+    double ratio_ = 1.0;
     StitchFit fit_{};
-    std::int64_t shown_ = 0;   // movements already walked
-    QPointF needle_;           // canvas point after the last walked movement
+    std::int64_t shown_ = 0;  // movements already walked
+    std::int64_t spacing_ = 0;  // movements between checkpoints; 0: none kept
+    std::vector<Checkpoint> checkpoints_;  // by growing shown
 };
 
 }  // namespace loomvane

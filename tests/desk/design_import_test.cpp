@@ -79,6 +79,15 @@ TEST_P(ReadDesigns, ReadsTheExpectedFilesInOrderAndCountsTheUnreadable) {
     const ImportResult result = readDesigns(dropped);
     EXPECT_EQ(namesOf(result), c.names);
     EXPECT_EQ(result.failed, c.failed);
+    // Each design's figures are gathered as it is read, off the GUI thread.
+    ASSERT_EQ(result.figures.size(), result.designs.size());
+    for (std::size_t i = 0; i < result.designs.size(); ++i) {
+        const DesignFigures expected = result.designs[i].figures();
+        EXPECT_EQ(result.figures[i].stitches, expected.stitches);
+        EXPECT_EQ(result.figures[i].colors, expected.colors);
+        EXPECT_EQ(result.figures[i].minX, expected.minX);
+        EXPECT_EQ(result.figures[i].maxY, expected.maxY);
+    }
 }
 
 // Every design in these trees is valid unless it is Damaged.

@@ -95,6 +95,21 @@ TEST(DeskState, SecondImportReplacesTheFirstInsteadOfMerging) {
     EXPECT_EQ(state.status(), QString::fromUtf8("1 imported \u00B7 0 unreadable"));
 }
 
+// Whoever holds a pointer to a design (the picture painted on a worker) is
+// told before the queue moves or drops its designs, while they are still there.
+TEST(DeskState, QueueWarnsBeforeItsDesignsMoveOrLeave) {
+    DeskState state;
+    std::vector<std::vector<std::string>> seen;
+    QObject::connect(&state, &DeskState::queueAboutToChange, [&] { seen.push_back(namesOf(state)); });
+    state.appendSamples(designsNamed({"a.dst"}));
+    state.appendSamples(designsNamed({"b.dst"}));
+    state.applyImport(ImportResult{{}, 1});  // nothing read: the queue stays
+    state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{}, {"a.dst"}, {"a.dst", "b.dst"}}));
+    ASSERT_EQ(state.figures().size(), 1u);
+    EXPECT_EQ(state.currentFigures(), &state.figures()[0]);
+}
+
 TEST(DeskState, ImportOfNothingKeepsQueueSelectionAndViewButReports) {
     DeskState state;
     state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));

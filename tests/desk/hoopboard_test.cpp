@@ -137,6 +137,39 @@ TEST(Hoopboard, RowShowsNameAndCounts) {
     EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
 }
 
+// The queue's counts, the size line and the quote come from the figures the
+// import gathered off the GUI thread, never from a walk of the design: given
+// figures that differ from the movements, the window shows the figures.
+TEST(Hoopboard, CountsSizeLineAndQuoteComeFromTheFiguresGatheredAtImport) {
+    Board b;
+    b.board.show();
+    std::vector<Design> designs = designsNamed({"a.dst", "b.dst"});
+    DesignFigures gathered;
+    gathered.stitches = 123456;
+    gathered.longJumps = 7;
+    gathered.colors = designs[1].colors;
+    gathered.maxX = 846;
+    gathered.maxY = 510;
+    const DesignFigures first = designs[0].figures();
+    b.board.state().applyImport(ImportResult{std::move(designs), 0, {first, gathered}});
+    b.board.state().chooseRow(b.board.state().designs()[1].id());
+
+    const QModelIndex row = b.model()->index(1);
+    EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(),
+              QString::fromUtf8("123456 stitches \u00B7 ") + QString::number(gathered.colors) + " passes");
+    EXPECT_EQ(b.board.previewPane()->findChild<QLabel*>()->text(),
+              QString::fromUtf8("84.6 \u00D7 51.0 mm   \u00B7   7 long jumps > 3.5 mm"));
+    EXPECT_EQ(b.board.setupPanel()->findChildren<QLabel*>().size() > 0, true);
+    const QStringList quoted = quoteLines(b.board.state().plan().quote(gathered));
+    QStringList shown;
+    for (const QLabel* label : b.board.setupPanel()->findChildren<QLabel*>()) {
+        shown.append(label->text());
+    }
+    for (const QString& line : quoted) {
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+    }
+}
+
 TEST(Hoopboard, HighlightFollowsCurrentIncludingItsFallback) {
     Board b;
     DeskState& state = b.board.state();

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +27,38 @@ inline QImage paintDrawing(const Design& design, std::int64_t band, double progr
     QImage image = blankCanvas(size, devicePixelRatio);
     QPainter painter(&image);
     StitchDrawing{design, band, progress}.paint(painter, QSizeF(size));
+    return image;
+}
+
+// The drawing as the rule states it, kept here as the yardstick for every
+// faster path: background and grid, then each stitch and long jump stroked
+// as a path of its own, one after another on one painter.
+inline QImage referencePaint(const Design& design, std::int64_t band, double progress, QSize size = {290, 255},
+                             double devicePixelRatio = 1.0) {
+    QImage image = blankCanvas(size, devicePixelRatio);
+    QPainter painter(&image);
+    StitchDrawing::paintGround(painter, QSizeF(size));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const std::int64_t shown = shownMovements(static_cast<std::int64_t>(design.moves.size()), progress);
+    const StitchFit fit = fitDesign(designBounds(design), QSizeF(size));
+    QPointF prev = fit.map(0, 0);
+    for (std::int64_t i = 0; i < shown; ++i) {
+        const Movement& m = design.moves[static_cast<std::size_t>(i)];
+        const QPointF point = fit.map(m.x, m.y);
+        if ((band < 0 || m.color == band) && (!m.jump || m.alert())) {
+            QPen pen(m.alert() ? longJumpPink() : palette()[static_cast<std::size_t>(m.color % 5)],
+                     m.alert() ? 1.6 : 1.35, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            if (m.alert()) {
+                pen.setDashPattern({4 / 1.6, 4 / 1.6});
+            }
+            QPainterPath segment;
+            segment.moveTo(prev);
+            segment.lineTo(point);
+            painter.strokePath(segment, pen);
+        }
+        prev = point;
+    }
     return image;
 }
 

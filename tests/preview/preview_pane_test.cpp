@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 
+#include <random>
+
 #include "preview/paint_helpers.h"
+#include "preview/synthetic_design.h"
 #include "preview/stitch_canvas.h"
 #include "preview/stitch_drawing.h"
 
@@ -175,6 +183,102 @@ TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     EXPECT_EQ(sizeLabel()->geometry().top() - controls.bottom() - 1, 9);
     EXPECT_LT(button()->geometry().right(), slider()->geometry().left());
     EXPECT_LT(slider()->geometry().right(), picker()->geometry().left());
+}
+
+}  // namespace
+}  // namespace loomvane
+
+namespace loomvane {
+namespace {
+
+// Runs the event loop until `done` holds or thirty seconds have passed.
+template <typename Condition>
+bool eventually(Condition done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
+// Long jumps between random points across the whole design: each a dashed
+// line over the canvas, none repeating, so its picture takes seconds.
+Design slowDesign() {
+    Design design{"crossings.dst"};
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::int64_t> at(0, 1000);
+    for (int i = 0; i < 400'000; ++i) {
+        design.moves.push_back({at(random), at(random), 0, true, 50.0});
+    }
+    return design;
+}
+
+bool onlyGround(const QImage& shown, QSize size) {
+    QImage ground = testing::blankCanvas(size);
+    QPainter painter(&ground);
+    StitchDrawing::paintGround(painter, QSizeF(size));
+    painter.end();
+    // Inside the rounded corners.
+    const QImage inner = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(20, 20, size.width() - 40, size.height() - 40);
+    return testing::differingPixels(inner, ground.copy(20, 20, size.width() - 40, size.height() - 40)) == 0;
+}
+
+TEST(StitchCanvasWorker, AnotherDesignsPictureIsNeverShownAndASlowPictureIsStoppedForTheNext) {
+    const Design first = testing::syntheticDesign(5000, 3, 1);
+    const Design slow = slowDesign();
+    StitchCanvas canvas;
+    canvas.resize(400, 300);
+    canvas.show();
+    canvas.setDrawing(&first, -1, 1.0);
+    ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
+
+    // Right after the row changes, a repaint shows the ground, not the old design.
+    canvas.setDrawing(&slow, -1, 1.0);
+    EXPECT_TRUE(onlyGround(canvas.grab().toImage(), canvas.size()));
+
+    // A while later, with the slow picture still on its way, a quiet note
+    // shows over the ground.
+    EXPECT_TRUE(eventually([&] { return !onlyGround(canvas.grab().toImage(), canvas.size()); }));
+    EXPECT_FALSE(canvas.upToDate());
+
+    // Back to the first design: the slow picture is dropped, the first one shown.
+    canvas.setDrawing(&first, 1, 0.6);
+    ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
+    EXPECT_EQ(testing::differingPixels(canvas.picture(), testing::referencePaint(first, 1, 0.6, canvas.size())), 0);
+
+    canvas.setDrawing(&slow, -1, 1.0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    canvas.forgetDesign();  // the slow design may go now
+}
+
+TEST(StitchCanvasWorker, ReplayAndBackwardMovesEndOnTheFullPicture) {
+    const Design design = testing::syntheticDesign(9000, 4, 2);
+    StitchCanvas canvas;
+    canvas.resize(350, 280);
+    canvas.show();
+    for (const double progress : {0.0, 0.0125, 0.025, 0.5, 0.3, 0.31, 1.0, 0.2}) {
+        canvas.setDrawing(&design, -1, progress);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
+    EXPECT_EQ(testing::differingPixels(canvas.picture(), testing::referencePaint(design, -1, 0.2, canvas.size())), 0);
+    canvas.resize(500, 330);
+    ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
+    EXPECT_EQ(testing::differingPixels(canvas.picture(), testing::referencePaint(design, -1, 0.2, canvas.size())), 0);
+}
+
+TEST_F(PreviewPaneWidgets, PickerOpensAsADropDownThatMeasuresOnlyTheRowsItShows) {
+    Design many{"many.dst", {stitchAt(10, 10)}, 5'300'000};
+    pane.show();
+    pane.showDesign(&many, 2, 1.0, false);
+    QStyleOptionComboBox option;
+    option.initFrom(picker());
+    EXPECT_EQ(picker()->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, picker()), 0);
+    picker()->showPopup();  // held the window for seconds when every row was measured first
+    EXPECT_TRUE(picker()->view()->isVisible());
+    picker()->hidePopup();
+    pane.showDesign(nullptr, -1, 1.0, false);
 }
 
 }  // namespace

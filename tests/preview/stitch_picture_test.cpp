@@ -88,29 +88,7 @@ TEST(StitchPicture, BatchedStitchesMatchStrokingEachSegmentAlone) {
         const QSize pane{290, 255};
         const QImage batched = paintDrawing(design, -1, 1.0, pane, ratio);
 
-        QImage alone = testing::blankCanvas(pane, ratio);
-        QPainter painter(&alone);
-        StitchDrawing::paintGround(painter, QSizeF(pane));
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const StitchFit fit = fitDesign(designBounds(design), QSizeF(pane));
-        QPointF prev = fit.map(0, 0);
-        for (const Movement& m : design.moves) {
-            const QPointF point = fit.map(m.x, m.y);
-            if (!m.jump || m.alert()) {
-                QPen pen(m.alert() ? longJumpPink() : palette()[static_cast<std::size_t>(m.color % 5)],
-                         m.alert() ? 1.6 : 1.35, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-                pen.setMiterLimit(10);
-                if (m.alert()) {
-                    pen.setDashPattern({4 / 1.6, 4 / 1.6});
-                }
-                QPainterPath segment;
-                segment.moveTo(prev);
-                segment.lineTo(point);
-                painter.strokePath(segment, pen);
-            }
-            prev = point;
-        }
-        painter.end();
+        const QImage alone = testing::referencePaint(design, -1, 1.0, pane, ratio);
         EXPECT_EQ(differingPixels(batched, alone), 0) << "at " << ratio << "x";
     }
 }

@@ -1,0 +1,271 @@
+// The real window, offscreen, as the operator uses it with the largest
+// designs: for each action, the longest time the GUI thread went without
+// turning its event loop (a 1 ms timer notes the gaps), from the action until
+// the canvas shows the finished picture. Target: 50 ms for every action.
+//
+// The queue holds the largest realistic DST (5.33 million fill and satin
+// stitches), the worst DST the reader accepts for painting (5.33 million long
+// jumps across the design) and a small badge.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <ctime>
+
+#include "desk/hoopboard.h"
+#include "preview/preview_pane.h"
+#include "preview/stitch_canvas.h"
+#include "synthetic_designs.h"
+#include "worst_designs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using loomvane::testing::DstKind;
+
+constexpr double kTargetMs = 50.0;
+
+struct Folder {
+    fs::path root = fs::temp_directory_path() / "loomvane-bench-window";
+    Folder() {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        loomvane::bench::writeFile(root / "1 largest.dst", loomvane::bench::syntheticDst(loomvane::bench::kLargestDstBytes));
+        loomvane::bench::writeFile(root / "2 long jumps.dst", loomvane::bench::worstDst(DstKind::jump));
+        loomvane::bench::writeFile(root / "3 badge.dst", loomvane::bench::syntheticDst(30'000));
+    }
+    ~Folder() { fs::remove_all(root); }
+};
+
+struct Window {
+    Folder folder;
+    loomvane::Hoopboard board;
+    Window() {
+        board.setSampleFolders({});
+        board.show();
+        QApplication::processEvents();
+    }
+    loomvane::StitchCanvas* canvas() { return board.previewPane()->canvas(); }
+};
+
+Window& window() {
+    static Window instance;
+    return instance;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The GUI thread's own time in the longest gap of the last measurement: on a
+// busy machine a gap also holds time the thread waited for a core, so the
+// benchmarks also report the most time the thread itself spent in one gap.
+double lastLongestCpuMs = 0;
+double longestCpuMs = 0;  // of the benchmark's longest gap
+double busiestCpuMs = 0;  // the GUI thread's most time in any one gap of the benchmark
+
+// Runs `action`, then the event loop until `done` holds, and returns the
+// longest gap between two turns of the loop, the action's own included.
+double longestGapMs(const std::function<void()>& action, const std::function<bool()>& done) {
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    double cpuAtTick = threadCpuMs();
+    lastLongestCpuMs = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double gap = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs();
+        busiestCpuMs = std::max(busiestCpuMs, cpu - cpuAtTick);
+        if (gap > longest) {
+            longest = gap;
+            lastLongestCpuMs = cpu - cpuAtTick;
+        }
+        cpuAtTick = cpu;
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    tick.start();
+    action();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 120'000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // A few more turns, so a late stall after the picture counts too.
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 100;) {
+        if (!settle.isValid()) {
+            settle.start();
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    return longest;
+}
+
+// The larger of two gaps, keeping the GUI thread's own time of the larger.
+double longer(double longest, double gap) {
+    if (gap >= longest) {
+        longestCpuMs = lastLongestCpuMs;
+        return gap;
+    }
+    return longest;
+}
+
+void report(benchmark::State& state, double longestMs) {
+    state.counters["longest_gui_event_ms"] = longestMs;
+    state.counters["its_gui_cpu_ms"] = longestCpuMs;
+    state.counters["busiest_gui_cpu_ms"] = busiestCpuMs;
+    busiestCpuMs = 0;
+    state.counters["target_ms"] = kTargetMs;
+    state.counters["ratio_to_target"] = longestMs / kTargetMs;
+}
+
+bool pictureShown() { return window().canvas()->upToDate(); }
+
+void windowImport(benchmark::State& state) {
+    Window& w = window();
+    double longest = 0;
+    for (auto _ : state) {
+        bool finished = false;
+        auto connection = QObject::connect(&w.board, &loomvane::Hoopboard::importFinished, [&] { finished = true; });
+        longest = longer(0, longestGapMs([&] { w.board.importPaths({QString::fromStdString(w.folder.root.string())}); },
+                               [&] { return finished && pictureShown(); }));
+        QObject::disconnect(connection);
+    }
+    if (w.board.state().designs().size() != 3) {
+        state.SkipWithError("the three designs were not imported");
+    }
+    report(state, longest);
+}
+BENCHMARK(windowImport)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A click on each row in turn: the largest, the long jumps, the badge, and back.
+void windowRowClick(benchmark::State& state) {
+    Window& w = window();
+    double longest = 0;
+    for (auto _ : state) {
+        for (const int row : {1, 2, 0, 2, 1, 0}) {
+            const loomvane::DesignId id = w.board.state().designs().at(static_cast<std::size_t>(row)).id();
+            longest = longer(longest, longestGapMs([&] { w.board.state().chooseRow(id); }, pictureShown));
+        }
+    }
+    report(state, longest);
+}
+BENCHMARK(windowRowClick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The slider dragged backwards over the largest design, a move every 16 ms.
+void windowBackwardScrub(benchmark::State& state) {
+    Window& w = window();
+    w.board.state().chooseRow(w.board.state().designs().front().id());
+    longestGapMs([] {}, pictureShown);
+    auto* slider = w.board.previewPane()->findChild<QSlider*>();
+    double longest = 0;
+    for (auto _ : state) {
+        longest = longer(0, longestGapMs(
+            [&] {
+                for (int value = loomvane::PreviewPane::kSliderSteps; value >= 0; value -= 200) {
+                    slider->setValue(value);
+                    QElapsedTimer frame;
+                    frame.start();
+                    while (frame.elapsed() < 16) {
+                        QApplication::processEvents(QEventLoop::AllEvents, 2);
+                    }
+                }
+            },
+            pictureShown));
+    }
+    report(state, longest);
+}
+BENCHMARK(windowBackwardScrub)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The window dragged bigger and smaller, a size every 16 ms, then left to settle.
+void windowResize(benchmark::State& state) {
+    Window& w = window();
+    w.board.state().setProgress(1.0);
+    longestGapMs([] {}, pictureShown);
+    double longest = 0;
+    for (auto _ : state) {
+        longest = longer(0, longestGapMs(
+            [&] {
+                for (int step = 0; step < 40; ++step) {
+                    const int grow = step < 20 ? step : 40 - step;
+                    w.board.resize(1090 + 12 * grow, 695 + 8 * grow);
+                    QElapsedTimer frame;
+                    frame.start();
+                    while (frame.elapsed() < 16) {
+                        QApplication::processEvents(QEventLoop::AllEvents, 2);
+                    }
+                }
+            },
+            pictureShown));
+    }
+    report(state, longest);
+}
+BENCHMARK(windowResize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A whole replay of the largest design.
+void windowReplay(benchmark::State& state) {
+    Window& w = window();
+    double longest = 0;
+    for (auto _ : state) {
+        auto* replay = w.board.previewPane()->findChild<QPushButton*>();
+        longest = longer(0, longestGapMs([&] { replay->click(); },
+                               [&] { return !w.board.state().play() && pictureShown(); }));
+    }
+    report(state, longest);
+}
+BENCHMARK(windowReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pass picker of a design declaring 5.3 million passes (a colour change
+// in every record of a damaged file), opened: target 100 ms.
+void passPickerOpens(benchmark::State& state) {
+    const loomvane::Design many{"many.dst", {{10, 10, 0, false, 1.4}}, 5'300'000};
+    loomvane::PreviewPane pane;
+    pane.resize(600, 400);
+    pane.show();
+    pane.showDesign(&many, 2, 1.0, false);
+    QApplication::processEvents();
+    auto* picker = pane.findChild<QComboBox*>();
+    double longestMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        picker->showPopup();
+        longestMs = std::max(longestMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        picker->hidePopup();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    pane.showDesign(nullptr, -1, 1.0, false);
+    state.counters["longest_open_ms"] = longestMs;
+    state.counters["target_ms"] = 100.0;
+    state.counters["ratio_to_target"] = longestMs / 100.0;
+}
+BENCHMARK(passPickerOpens)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,178 @@
+// The picture painted on worker threads must be today's picture, pixel for
+// pixel: on the real designs, on designs large enough to be split into bands,
+// and on stretches of path that repeat, where rounds that change nothing are
+// skipped. And it must stop when asked.
+#include "preview/stitch_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "preview/paint_helpers.h"
+#include "preview/stitch_picture.h"
+#include "preview/synthetic_design.h"
+
+#ifndef LOOMVANE_SHARED_DESIGNS
+#define LOOMVANE_SHARED_DESIGNS "../shared/designs"
+#endif
+
+namespace loomvane {
+namespace {
+
+using testing::differingPixels;
+using testing::referencePaint;
+
+struct Canvas {
+    QSize size;
+    double ratio;
+};
+
+void expectRenderIsTheReference(const Design& design, std::int64_t band, double progress, Canvas canvas,
+                                const std::string& what) {
+    const QImage rendered = StitchDrawing{design, band, progress}.render(canvas.size, canvas.ratio);
+    const QImage reference = referencePaint(design, band, progress, canvas.size, canvas.ratio);
+    ASSERT_EQ(rendered.devicePixelRatio(), canvas.ratio) << what;
+    EXPECT_EQ(differingPixels(rendered, reference), 0)
+        << what << ", band " << band << ", progress " << progress << ", " << canvas.size.width() << " x "
+        << canvas.size.height() << " at " << canvas.ratio << "x";
+}
+
+TEST(StitchRender, RealDesignsGiveTodaysPicture) {
+    const QDir folder(QStringLiteral(LOOMVANE_SHARED_DESIGNS));
+    const QStringList names = folder.entryList({"*.dst", "*.DST", "*.pes", "*.PES"}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        GTEST_SKIP() << "no real designs in " << LOOMVANE_SHARED_DESIGNS;
+    }
+    int read = 0;
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        try {
+            const Design design = Design::read(
+                {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
+                name.toStdString());
+            ++read;
+            expectRenderIsTheReference(design, -1, 1.0, {{800, 600}, 1.0}, name.toStdString());
+            expectRenderIsTheReference(design, 0, 0.61, {{290, 255}, 2.0}, name.toStdString());
+        } catch (const JobError&) {
+            // not a design this reader takes; the import leaves it out too
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
+// A zigzag of `count` records across the design, as the worst files are made:
+// each record the same long step forth and back.
+Design zigzag(int count, bool jumps, int period = 2) {
+    Design design{"zigzag.dst"};
+    design.add(1, 1, false);
+    const std::int64_t steps[3][2] = {{121, 121}, {-121, 0}, {0, -121}};
+    for (int i = 0; i < count; ++i) {
+        if (period == 2) {
+            const int step = i % 2 == 0 ? 121 : -121;
+            design.add(step, step, jumps);
+        } else {
+            const auto* step = steps[i % 3];
+            design.add(step[0], step[1], jumps);
+        }
+    }
+    return design;
+}
+
+TEST(StitchRender, RepeatedStretchesGiveTodaysPicture) {
+    // Repeats are painted until a round changes nothing; what follows them,
+    // a part round, another pass or another stretch, must still land as in a
+    // full paint.
+    Design mixed = zigzag(1501, true);  // an odd count ends on a part round
+    ++mixed.colors;
+    for (int i = 0; i < 700; ++i) {
+        mixed.add(i % 2 == 0 ? 60 : -60, 3, false);  // a satin column that does not repeat
+    }
+    for (int i = 0; i < 900; ++i) {
+        mixed.add(i % 2 == 0 ? 40 : -40, 0, false);  // a column sewn in place: repeats
+    }
+    const struct {
+        const char* what;
+        Design design;
+    } cases[] = {
+        {"long jumps forth and back", zigzag(3000, true)},
+        {"long stitches forth and back", zigzag(3000, false)},
+        {"long jumps round a triangle", zigzag(3000, true, 3)},
+        {"repeats between other stretches", mixed},
+    };
+    for (const auto& c : cases) {
+        for (const Canvas canvas : {Canvas{{800, 600}, 1.0}, Canvas{{290, 255}, 2.0}}) {
+            expectRenderIsTheReference(c.design, -1, 1.0, canvas, c.what);
+        }
+        expectRenderIsTheReference(c.design, -1, 0.77, {{400, 300}, 1.0}, c.what);
+        expectRenderIsTheReference(c.design, 1, 1.0, {{400, 300}, 1.0}, c.what);
+    }
+}
+
+TEST(StitchRender, BandsOfALargeDesignGiveTodaysPicture) {
+    // Enough movements to be painted in bands side by side; each band must
+    // hold every segment that reaches it, those crossing its edges included.
+    const Design design = testing::syntheticDesign(30000, 5, 21);
+    for (const Canvas canvas : {Canvas{{800, 600}, 1.0}, Canvas{{291, 257}, 1.0}, Canvas{{400, 301}, 2.0}}) {
+        expectRenderIsTheReference(design, -1, 1.0, canvas, "synthetic");
+        expectRenderIsTheReference(design, 3, 0.8, canvas, "synthetic");
+    }
+}
+
+TEST(StitchRender, StopEndsThePictureAndTheNextUpdateIsWhole) {
+    const Design design = testing::syntheticDesign(20000, 4, 9);
+    std::atomic<bool> stop{true};
+    const StitchDrawing drawing{design, -1, 1.0};
+    EXPECT_TRUE(drawing.render(QSize(400, 300), 1.0, &stop).isNull());
+
+    StitchPicture picture;
+    EXPECT_TRUE(picture.update(StitchDrawing{design, -1, 0.9}, QSize(400, 300), 1.0, &stop).isNull());
+    stop = false;
+    const QImage& whole = picture.update(StitchDrawing{design, -1, 0.9}, {400, 300}, 1.0, &stop);
+    EXPECT_EQ(differingPixels(whole, referencePaint(design, -1, 0.9, {400, 300})), 0);
+}
+
+TEST(StitchPicture, BackwardMovesRepaintFromCheckpointsPixelForPixel) {
+    const Design design = testing::syntheticDesign(StitchPicture::kCheckpointMinMoves + 4000, 4, 5);
+    const QSize size{400, 300};
+    StitchPicture picture;
+    for (const double progress : {1.0, 0.83, 0.2, 0.95, 0.94, 0.07, 0.5}) {
+        const QImage& kept = picture.update(StitchDrawing{design, -1, progress}, size, 1.0);
+        ASSERT_EQ(differingPixels(kept, referencePaint(design, -1, progress, size)), 0) << "at " << progress;
+    }
+    // At most 16 copies of the picture, well inside the 32 MB.
+    EXPECT_GT(picture.checkpointBytes(), 0u);
+    EXPECT_LE(picture.checkpointBytes(), 16u * 400 * 300 * 4);
+
+    // A stop part way leaves the checkpoints whole: the next move starts from one.
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(picture.update(StitchDrawing{design, -1, 0.3}, size, 1.0, &stop).isNull());
+    EXPECT_EQ(differingPixels(picture.update(StitchDrawing{design, -1, 0.31}, size, 1.0),
+                              referencePaint(design, -1, 0.31, size)),
+              0);
+
+    // Another pass, size or design lets go of them.
+    picture.update(StitchDrawing{design, 2, 0.3}, size, 1.0);
+    EXPECT_LE(picture.checkpointBytes(), 16u * 400 * 300 * 4);
+    const Design small = testing::syntheticDesign(3000);
+    picture.update(StitchDrawing{small, -1, 1.0}, size, 1.0);
+    EXPECT_EQ(picture.checkpointBytes(), 0u);
+}
+
+TEST(StitchPicture, CheckpointsStayWithin32MegabytesAt800By600) {
+    const Design design = testing::syntheticDesign(StitchPicture::kCheckpointMinMoves * 3, 4, 6);
+    StitchPicture picture;
+    picture.update(StitchDrawing{design, -1, 1.0}, {800, 600}, 1.0);
+    EXPECT_GT(picture.checkpointBytes(), 0u);
+    EXPECT_LE(picture.checkpointBytes(), StitchPicture::kCheckpointBudgetBytes);
+}
+
+}  // namespace
+}  // namespace loomvane
