@@ -43,7 +43,9 @@ void collectBelow(const fs::path& folder, std::vector<Candidate>& items, const s
         pending.pop_back();
         std::error_code error;
         fs::directory_iterator it(current, fs::directory_options::skip_permission_denied, error);
-        for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        // The stop request is looked at for every entry: one folder can hold
+        // hundreds of thousands of them, and closing the window waits for this.
+        for (const fs::directory_iterator end; !error && it != end && !stop.stop_requested(); it.increment(error)) {
             const fs::path& item = it->path();
             if (isHidden(item)) {
                 continue;
