@@ -245,7 +245,9 @@ void Hoopboard::addShortcuts() {
     const QKeySequence csv(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
     const QKeySequence play(Qt::Key_Space);
     add(open, &Hoopboard::pickDesigns);
-    add(QKeySequence::Quit, [this] { window()->close(); });
+    // Quit has no standard keys on some platforms; the desk's is Ctrl+Q everywhere.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    add(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.constFirst(), [this] { window()->close(); });
     // The exports and the replay act on the queue shown: only while there is a current design.
     add(print, [this] {
         if (state_.current()) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,8 +172,12 @@ Stepper::Stepper(QString caption, QString unit, double minimum, double maximum, 
 }
 
 void Stepper::setValue(double value) {
+    if (value == value_) {
+        return;
+    }
     value_ = value;
     refresh();
+    announce();
 }
 
 QString Stepper::text() const {
@@ -211,6 +216,7 @@ void Stepper::set(double next) {
     }
     value_ = next;
     refresh();
+    announce();
     emit valueChanged(value_);
 }
 
@@ -279,6 +285,11 @@ void Stepper::finishEditing(bool commit) {
 
 void Stepper::keyPressEvent(QKeyEvent* event) {
     if (editing()) {
+        // Text typed while the entry is open belongs to it.
+        if (!event->text().isEmpty() && event->text().front().isPrint()) {
+            QApplication::sendEvent(editor_, event);
+            return;
+        }
         finishEditing(true);
     }
     const bool first = !event->isAutoRepeat();
@@ -399,10 +410,11 @@ void Stepper::refresh() {
     label_->setAccessibleName(text());
     up_->setEnabled(value_ < maximum_);
     down_->setEnabled(value_ > minimum_);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent change(this, value_);
-        QAccessible::updateAccessibility(&change);
-    }
+}
+
+void Stepper::announce() {
+    QAccessibleValueChangeEvent change(this, value_);
+    QAccessible::updateAccessibility(&change);
 }
 
 }  // namespace loomvane

@@ -81,6 +81,7 @@ protected:
 private:
     void set(double next);
     void refresh();
+    void announce();  // tells assistive technology the value changed
     // One press of a held arrow, `up` or down; the first press of a hold moves one step.
     void heldPress(bool up, bool firstOfHold);
     void finishEditing(bool commit);
