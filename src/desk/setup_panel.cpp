@@ -110,7 +110,9 @@ SetupPanel::SetupPanel(QWidget* parent)
     column->addWidget(csv_);
 }
 
-void SetupPanel::showQuote(const Design& current, const RunPlan& plan) {
+void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuote(current.figures(), plan); }
+
+void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     plan_ = plan;
     heads_->setValue(static_cast<double>(plan.heads));
     speed_->setValue(static_cast<double>(plan.spm));

@@ -22,6 +22,8 @@ public:
 
     // Shows the plan and the quote of `current` (not owned) under it.
     void showQuote(const Design& current, const RunPlan& plan);
+    // The same from the design's figures, gathered beforehand.
+    void showQuote(const DesignFigures& current, const RunPlan& plan);
 
     // The texts as shown, for the window's tests.
     QStringList stepperTexts() const;
