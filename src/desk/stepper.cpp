@@ -30,6 +30,8 @@ constexpr double kSingleStepMs = 40;
 constexpr double kAccelerateAfterMs = 500;
 constexpr double kGrowthMs = 280;
 constexpr int kButtonRepeatDelayMs = 400;
+// A release and a press of the same key this close together are one held key.
+constexpr quint64 kRepeatGapMs = 5;
 
 // What assistive technology sees of a stepper: a spin box named after its
 // field, with its value, range and step.
@@ -292,7 +294,10 @@ void Stepper::keyPressEvent(QKeyEvent* event) {
         }
         finishEditing(true);
     }
-    const bool first = !event->isAutoRepeat();
+    // A held key comes as presses marked as repeats, or, where the system
+    // cannot tell, as a release and a press at the same moment.
+    const bool first = !event->isAutoRepeat() &&
+                       !(event->key() == releasedKey_ && event->timestamp() - releasedAt_ <= kRepeatGapMs);
     switch (event->key()) {
     case Qt::Key_Up:
         heldPress(true, first);
@@ -329,6 +334,12 @@ void Stepper::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void Stepper::keyReleaseEvent(QKeyEvent* event) {
+    releasedKey_ = event->key();
+    releasedAt_ = event->timestamp();
+    QWidget::keyReleaseEvent(event);
+}
+
 void Stepper::wheelEvent(QWheelEvent* event) {
     // One step a notch (120); a touchpad's smaller deltas add up to one.
     wheelDelta_ += event->angleDelta().y();
@@ -355,12 +366,11 @@ void Stepper::paintEvent(QPaintEvent*) {
     if (!hasFocus()) {
         return;
     }
-    // The focus ring: the highlight colour around the label.
+    // The focus ring: the highlight colour around the label's row, up to the arrows.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(style::accent(palette()), 2);
-    painter.setPen(pen);
-    const QRectF ring = QRectF(label_->geometry()).adjusted(-2, 0, 3, 0).intersected(QRectF(rect()).adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(style::accent(palette()), 2));
+    const QRectF ring(1, 1, std::max(0, up_->x() - 6), height() - 2);
     painter.drawRoundedRect(ring, 4, 4);
 }
 

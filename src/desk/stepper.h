@@ -71,6 +71,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +104,8 @@ private:
     qint64 lastPressMs_ = 0;  // when the hold last moved, from the start of the hold
     double carry_ = 0;        // a fraction of a step owed to the next press of the hold
     int wheelDelta_ = 0;      // wheel turn not yet worth a step
+    int releasedKey_ = 0;     // the last key released, and when (event time, ms)
+    quint64 releasedAt_ = 0;
     bool closingEditor_ = false;
 };
 

@@ -253,19 +253,38 @@ TEST(Steppers, HoldingAnArrowReachesAnyValueWithinThreeSeconds) {
     EXPECT_GE(heldSteps(3000), 9999) << "the whole order range";
 
     // The key held down, as the keyboard repeats it: from 1 piece to 10,000.
-    Desk desk;
-    Stepper* order = desk.steppers()[2];
-    key(order, Qt::Key_Home);
-    QTest::keyPress(order, Qt::Key_Up);
-    QElapsedTimer held;
-    held.start();
-    while (order->value() < 10000 && held.elapsed() < 3100) {
-        QThread::msleep(40);
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(order, &repeat);
+    // Some systems mark the repeats; others send a release and a press at
+    // the same moment.
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "repeats marked" : "release and press pairs");
+        Desk desk;
+        Stepper* order = desk.steppers()[2];
+        key(order, Qt::Key_Home);
+        QTest::keyPress(order, Qt::Key_Up);
+        QElapsedTimer held;
+        held.start();
+        while (order->value() < 10000 && held.elapsed() < 3100) {
+            QThread::msleep(40);
+            const auto now = static_cast<quint64>(held.elapsed()) + 1000;
+            if (!marked) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+                release.setTimestamp(now);
+                QApplication::sendEvent(order, &release);
+            }
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), marked);
+            repeat.setTimestamp(now);
+            QApplication::sendEvent(order, &repeat);
+        }
+        QTest::keyRelease(order, Qt::Key_Up);
+        EXPECT_EQ(order->value(), 10000);
+
+        // Separate presses are single steps.
+        key(order, Qt::Key_Home);
+        for (int i = 0; i < 30; ++i) {
+            key(order, Qt::Key_Up);
+        }
+        EXPECT_EQ(order->value(), 31);
     }
-    QTest::keyRelease(order, Qt::Key_Up);
-    EXPECT_EQ(order->value(), 10000);
 }
 
 TEST(Steppers, TabReachesEachStepperInTurn) {
