@@ -129,12 +129,21 @@ Hoopboard::Hoopboard(QWidget* parent)
       preview_(new PreviewPane(this)),
       setup_(new SetupPanel(this)),
       statusLine_(new StatusLine(this)) {
+    ignoreFileSizeSignal();
     static const bool installed = [] {
         QAccessible::installFactory(progressSliderAccessible);
         return true;
     }();
     Q_UNUSED(installed);
-    ignoreFileSizeSignal();
+    // The pane announced its slider while it was built, before the factory
+    // above was in place; the interface made then is dropped, so the next
+    // query makes the per-cent one.
+    if (auto* slider = preview_->findChild<QSlider*>()) {
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(slider);
+            made && !dynamic_cast<ProgressSliderAccessible*>(made)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        }
+    }
     chooser_ = [this](QWidget* parent) { return chooseFilesAndFolders(parent, importFolder_); };
     saveChooser_ = [this](const QString& proposedName, bool pdf) {
         return runSaveDialog(this, proposedName, pdf, saveFolder_);
