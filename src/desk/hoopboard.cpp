@@ -206,6 +206,9 @@ Hoopboard::Hoopboard(QWidget* parent)
     footer->addWidget(cancelButton_, 0, Qt::AlignVCenter);
     cancelButton_->setToolTip(QStringLiteral("Stop the import"));
     cancelButton_->hide();
+    // The footer keeps the button's height while it is hidden, so the main
+    // row does not move when an import starts or ends.
+    footer->addStrut(cancelButton_->sizeHint().height());
     connect(cancelButton_, &QPushButton::clicked, this, &Hoopboard::cancelImport);
     progressTimer_.setInterval(100);
     connect(&progressTimer_, &QTimer::timeout, this, &Hoopboard::showImportProgress);
