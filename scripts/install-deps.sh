@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-liberation2 fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libpoppler-cpp-dev
+  qt6-base-private-dev desktop-file-utils appstream
   clang libclang-rt-14-dev
   locales
   fonts-wqy-microhei

@@ -339,6 +339,9 @@ private:
 // named like a design, which become `candidates` together with folders named
 // like one (such a folder counts as unreadable). A folder that cannot be listed
 // contributes nothing.
+// Files counted by the walk before the count shown to the window is brought up to date.
+constexpr std::int64_t kProgressStep = 256;
+
 void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candidates, const std::stop_token& stop,
                ImportProgress* progress) {
     std::vector<std::uint32_t> pending{top};
@@ -356,7 +359,16 @@ void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candid
             }
             continue;
         }
-        while (const ::dirent* entry = ::readdir(dir)) {
+        // The stop request is looked at for every entry: one folder can hold
+        // hundreds of thousands of them, and closing the window waits for this.
+        while (!stop.stop_requested()) {
+            const ::dirent* entry = ::readdir(dir);
+            if (entry == nullptr) {
+                break;
+            }
+            if (progress != nullptr && found >= kProgressStep) {
+                progress->found.fetch_add(std::exchange(found, 0), std::memory_order_relaxed);
+            }
             const std::string_view name = entry->d_name;
             if (name.empty() || name.front() == '.') {
                 continue;

@@ -76,6 +76,12 @@ std::vector<Design> DeskState::applyImport(ImportResult result) {
     return replaced;
 }
 
+void DeskState::cancelImport() {
+    busy_ = false;
+    status_ = QStringLiteral("Import cancelled");
+    emit changed();
+}
+
 void DeskState::chooseRow(DesignId id) {
     selection_ = id;
     band_ = -1;

@@ -50,6 +50,9 @@ public:
     // Returns the designs that left the queue: freeing a large queue takes
     // long enough that the caller may want to do it elsewhere.
     std::vector<Design> applyImport(ImportResult result);
+    // An import stopped by the operator: busy ends, the status reads "Import
+    // cancelled", nothing else changes.
+    void cancelImport();
     // A queue row chosen: select it and show all passes and the whole path.
     void chooseRow(DesignId id);
 

@@ -1,6 +1,9 @@
 #include "desk/hoopboard.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,13 +18,20 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QSlider>
+#include <QTextEdit>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "costing/number_text.h"
 #include "desk/job_queue.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
@@ -36,6 +46,58 @@
 
 namespace loomvane {
 namespace {
+
+// The preview's progress slider as assistive technology sees it: progress in
+// per cent, 0 to 100, rather than the slider's own fine positions.
+class ProgressSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressSliderAccessible(QSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+    double percent() const {
+        const int span = slider()->maximum() - slider()->minimum();
+        return span > 0 ? 100.0 * (slider()->value() - slider()->minimum()) / span : 0.0;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return QString::number(std::lround(percent())) + QStringLiteral("%");
+        }
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return percent(); }
+    void setCurrentValue(const QVariant& value) override {
+        const double share = std::clamp(value.toDouble(), 0.0, 100.0) / 100.0;
+        slider()->setValue(slider()->minimum() +
+                           static_cast<int>(std::lround(share * (slider()->maximum() - slider()->minimum()))));
+    }
+    QVariant maximumValue() const override { return 100.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+};
+
+QAccessibleInterface* progressSliderAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QSlider") && object && qobject_cast<PreviewPane*>(object->parent())) {
+        return new ProgressSliderAccessible(static_cast<QSlider*>(object));
+    }
+    return nullptr;
+}
+
+// "Import designs… (Ctrl+O)"
+QString withShortcut(const QString& what, const QKeySequence& keys) {
+    return what + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QStringLiteral(")");
+}
+
+bool isTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
 
 QPalette quietPalette(const QPalette& base) {
     QPalette quiet = base;
@@ -61,14 +123,32 @@ std::vector<std::filesystem::path> localPaths(const QMimeData* mime) {
 
 Hoopboard::Hoopboard(QWidget* parent)
     : QWidget(parent),
-      chooser_(chooseFilesAndFolders),
-      saveChooser_(saveDialog(this)),
       sampleFolders_(defaultSampleFolders()),
       importButton_(new QPushButton(QStringLiteral("Import designs\u2026"), this)),
+      cancelButton_(new QPushButton(QStringLiteral("Cancel"), this)),
       queue_(new JobQueueColumn(state_, this)),
       preview_(new PreviewPane(this)),
       setup_(new SetupPanel(this)),
       statusLine_(new StatusLine(this)) {
+    ignoreFileSizeSignal();
+    static const bool installed = [] {
+        QAccessible::installFactory(progressSliderAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // The pane announced its slider while it was built, before the factory
+    // above was in place; the interface made then is dropped, so the next
+    // query makes the per-cent one.
+    if (auto* slider = preview_->findChild<QSlider*>()) {
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(slider);
+            made && !dynamic_cast<ProgressSliderAccessible*>(made)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        }
+    }
+    chooser_ = [this](QWidget* parent) { return chooseFilesAndFolders(parent, importFolder_); };
+    saveChooser_ = [this](const QString& proposedName, bool pdf) {
+        return runSaveDialog(this, proposedName, pdf, saveFolder_);
+    };
     setWindowTitle(QStringLiteral("Loomvane"));
     resize(kDefaultSize);
     setAcceptDrops(true);
@@ -124,6 +204,15 @@ Hoopboard::Hoopboard(QWidget* parent)
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     footer->addWidget(statusLine_, 0, Qt::AlignVCenter);
+    footer->addWidget(cancelButton_, 0, Qt::AlignVCenter);
+    cancelButton_->setToolTip(QStringLiteral("Stop the import"));
+    cancelButton_->hide();
+    // The footer keeps the button's height while it is hidden, so the main
+    // row does not move when an import starts or ends.
+    footer->addStrut(cancelButton_->sizeHint().height());
+    connect(cancelButton_, &QPushButton::clicked, this, &Hoopboard::cancelImport);
+    progressTimer_.setInterval(100);
+    connect(&progressTimer_, &QTimer::timeout, this, &Hoopboard::showImportProgress);
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(kPaddingPx, kPaddingPx, kPaddingPx, kPaddingPx);
@@ -138,7 +227,14 @@ Hoopboard::Hoopboard(QWidget* parent)
 
     keepDesignMemoryReturnable();
     connect(&import_, &QFutureWatcher<ImportResult>::finished, this, [this] {
-        std::vector<Design> replaced = state_.applyImport(import_.future().takeResult());
+        progressTimer_.stop();
+        std::vector<Design> replaced;
+        if (importCancelled_) {
+            // Already reported; what the stopped import read is dropped.
+            replaced = std::move(import_.future().takeResult().designs);
+        } else {
+            replaced = state_.applyImport(import_.future().takeResult());
+        }
         if (!replaced.empty()) {
             // Handing back the memory of a large queue takes long enough to
             // stall the window: the designs that left are freed on a worker.
@@ -152,7 +248,56 @@ Hoopboard::Hoopboard(QWidget* parent)
     // The picture in progress lets go of the designs before they move or leave.
     connect(&state_, &DeskState::queueAboutToChange, preview_->canvas(), &StitchCanvas::forgetDesign);
     connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
+    addShortcuts();
     showState();
+}
+
+void Hoopboard::addShortcuts() {
+    const auto add = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+        return shortcut;
+    };
+    const QKeySequence open(QKeySequence::Open);
+    const QKeySequence print(QKeySequence::Print);
+    const QKeySequence csv(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    const QKeySequence play(Qt::Key_Space);
+    add(open, &Hoopboard::pickDesigns);
+    // Quit has no standard keys on some platforms; the desk's is Ctrl+Q everywhere.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    add(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.constFirst(), [this] { window()->close(); });
+    // The exports and the replay act on the queue shown: only while there is a current design.
+    add(print, [this] {
+        if (state_.current()) {
+            exportDocument(true);
+        }
+    });
+    add(csv, [this] {
+        if (state_.current()) {
+            exportDocument(false);
+        }
+    });
+    // Space in a text field types a space (the field takes the key before
+    // any shortcut); elsewhere it plays or pauses the replay.
+    add(play, [this] {
+        if (state_.current() && !isTextField(QApplication::focusWidget())) {
+            pressReplay();
+        }
+    });
+
+    importButton_->setToolTip(withShortcut(QStringLiteral("Import designs"), open));
+    setup_->pdfButton()->setToolTip(withShortcut(QStringLiteral("Save the work-order PDF"), print));
+    setup_->csvButton()->setToolTip(withShortcut(QStringLiteral("Save the schedule CSV"), csv));
+    if (auto* replay = preview_->findChild<QPushButton*>()) {
+        replay->setToolTip(withShortcut(QStringLiteral("Replay or pause"), play));
+    }
+}
+
+void Hoopboard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        importButton_->setIcon(folderPlusIcon(palette().color(QPalette::ButtonText)));
+    }
 }
 
 Hoopboard::~Hoopboard() {
@@ -174,6 +319,39 @@ void Hoopboard::pickDesigns() {
     }
 }
 
+QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read) {
+    if (total < 0) {
+        return QStringLiteral("Looking for designs\u2026 ") + QString::fromStdString(text::integer(found)) +
+               QStringLiteral(" files");
+    }
+    return QStringLiteral("Reading ") + QString::fromStdString(text::integer(read)) + QStringLiteral(" of ") +
+           QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
+}
+
+void Hoopboard::showImportProgress() {
+    if (!state_.busy() || importCancelled_ || !importProgress_) {
+        return;
+    }
+    const QString text = importProgressText(importProgress_->found.load(std::memory_order_relaxed),
+                                            importProgress_->total.load(std::memory_order_relaxed),
+                                            importProgress_->read.load(std::memory_order_relaxed));
+    if (text != state_.status()) {
+        state_.setStatus(text);
+    }
+}
+
+void Hoopboard::cancelImport() {
+    if (!state_.busy() || importCancelled_) {
+        return;
+    }
+    // The reader stops at its next file or folder entry; the window does not
+    // wait for it. Its result is dropped when it arrives.
+    importCancelled_ = true;
+    stopImport_.request_stop();
+    progressTimer_.stop();
+    state_.cancelImport();
+}
+
 bool Hoopboard::importPaths(const QStringList& paths) {
     std::vector<std::filesystem::path> items;
     for (const QString& path : paths) {
@@ -186,10 +364,24 @@ bool Hoopboard::importItems(std::vector<std::filesystem::path> paths) {
     if (state_.busy()) {
         return false;
     }
+    if (!paths.empty()) {
+        // The folder the items were chosen in: the import dialog opens there next.
+        std::error_code error;
+        const std::filesystem::path first = std::filesystem::absolute(paths.front(), error);
+        if (!error) {
+            importFolder_ = QFile::decodeName(QByteArray::fromStdString(first.parent_path().native()));
+        }
+    }
     state_.beginImport();
     stopImport_ = std::stop_source();
+    importCancelled_ = false;
+    importProgress_ = std::make_shared<ImportProgress>();
     import_.setFuture(QtConcurrent::run(
-        [paths = std::move(paths), stop = stopImport_.get_token()] { return readDesigns(paths, stop); }));
+        [paths = std::move(paths), stop = stopImport_.get_token(), progress = importProgress_] {
+            return readDesigns(paths, stop, progress.get());
+        }));
+    showImportProgress();
+    progressTimer_.start();
     return true;
 }
 
@@ -233,7 +425,11 @@ void Hoopboard::dropEvent(QDropEvent* event) {
 }
 
 void Hoopboard::exportDocument(bool pdf) {
-    if (const auto status = exportJob(state_.designs(), state_.plan(), pdf, saveChooser_)) {
+    QString saved;
+    if (const auto status = exportJob(state_.designs(), state_.plan(), pdf, saveChooser_, &saved)) {
+        if (!saved.isEmpty()) {
+            saveFolder_ = QFileInfo(saved).absolutePath();
+        }
         state_.setStatus(*status);
     }
 }
@@ -258,6 +454,7 @@ void Hoopboard::stepReplay() {
 
 void Hoopboard::showState() {
     importButton_->setEnabled(!state_.busy());
+    cancelButton_->setVisible(state_.busy());
     statusLine_->setText(state_.status());
     const Design* current = state_.current();
     preview_->setVisible(current != nullptr);
@@ -280,9 +477,11 @@ void Hoopboard::showState() {
 
 // ---- the chooser
 
-QStringList chooseFilesAndFolders(QWidget* parent) {
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder) {
     QFileDialog dialog(parent, QStringLiteral("Import designs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Always set, so the folder Qt's dialog remembers between launches plays no part.
+    dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
@@ -392,7 +591,10 @@ QIcon folderPlusIcon(const QColor& color) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setBrush(color);
         painter.drawEllipse(centre, 5 * unit, 5 * unit);
-        QPen plus(Qt::white, 1.6 * unit, Qt::SolidLine, Qt::RoundCap);
+        // The plus is cut out: it shows whatever the button is drawn on, which
+        // contrasts with the button's text colour in light and dark palettes.
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        QPen plus(Qt::black, 1.6 * unit, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(plus);
         painter.drawLine(centre - QPointF(2.5 * unit, 0), centre + QPointF(2.5 * unit, 0));
         painter.drawLine(centre - QPointF(0, 2.5 * unit), centre + QPointF(0, 2.5 * unit));

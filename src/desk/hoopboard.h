@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 #include "desk/desk_state.h"
 #include "desk/job_export.h"
 
 class QPushButton;
+class QShortcut;
 
 namespace loomvane {
 
@@ -61,7 +63,18 @@ public:
     // status line says where it went or what went wrong.
     void exportDocument(bool pdf);
 
+    // Stops a running import: the queue, selection, preview and plan stay as
+    // they were, and the status reads "Import cancelled".
+    void cancelImport();
+
+    // Where the import and save dialogs open next: the folder of the last
+    // import, and of the last saved document; empty until then.
+    const QString& importFolder() const { return importFolder_; }
+    const QString& saveFolder() const { return saveFolder_; }
+
     QPushButton* importButton() const { return importButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    const QTimer& replayTimer() const { return replayTimer_; }
     JobQueueColumn* queueColumn() const { return queue_; }
     StatusLine* statusLine() const { return statusLine_; }
     PreviewPane* previewPane() const { return preview_; }
@@ -73,6 +86,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -81,6 +95,8 @@ private:
     void showState();
     void pressReplay();
     void stepReplay();
+    void addShortcuts();
+    void showImportProgress();
 
     DeskState state_;
     Chooser chooser_;
@@ -89,8 +105,14 @@ private:
     bool launched_ = false;
     QFutureWatcher<ImportResult> import_;
     std::stop_source stopImport_;
+    std::shared_ptr<ImportProgress> importProgress_;  // shared with the running import
+    QTimer progressTimer_;                            // shows importProgress_ while busy
+    bool importCancelled_ = false;                    // the running import's result is dropped
+    QString importFolder_;
+    QString saveFolder_;
 
     QPushButton* importButton_;
+    QPushButton* cancelButton_;
     JobQueueColumn* queue_;
     PreviewPane* preview_;
     SetupPanel* setup_;
@@ -101,14 +123,20 @@ private:
 };
 
 // The default chooser: a file dialog in which several files and folders can be
-// selected at once.
-QStringList chooseFilesAndFolders(QWidget* parent);
+// selected at once. It opens in `folder` when that exists, else in the home folder.
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {});
+
+// The footer's text while an import runs: "Looking for designs… 2300 files"
+// during the folder walk, then "Reading 340 of 1511 files…".
+QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read);
 
 // Where the shipped samples live: beside the program, then in the installed
 // data folder.
 QStringList defaultSampleFolders();
 
-// The import button's icon: a folder with a plus badge, in `color`.
+// The import button's icon: a folder with a plus badge, in `color`. The plus
+// is cut out of the badge, so it shows the button's own background under any
+// palette.
 QIcon folderPlusIcon(const QColor& color);
 
 }  // namespace loomvane

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <csignal>
 #include <exception>
 
 #include "documents/job_exports.h"
@@ -15,24 +16,64 @@ QString proposedFileName(bool pdf) {
     return pdf ? QStringLiteral("Work orders.pdf") : QStringLiteral("Production schedule.csv");
 }
 
+namespace {
+
+// A save dialog that puts the document's extension on the typed name before
+// it accepts, so that the question about replacing a file asks about the
+// file that will really be written.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const QString& caption, bool pdf) : QFileDialog(parent, caption), pdf_(pdf) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
+            const QString fixed = withExtension(files.constFirst(), pdf_);
+            if (fixed != files.constFirst()) {
+                selectFile(QFileInfo(fixed).fileName());
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool pdf_;
+};
+
+}  // namespace
+
+QString withExtension(const QString& path, bool pdf) {
+    const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv");
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+QString runSaveDialog(QWidget* parent, const QString& proposedName, bool pdf, const QString& folder) {
+    SaveDialog dialog(parent, pdf ? QObject::tr("Save work orders") : QObject::tr("Save production schedule"), pdf);
+    // Qt's own dialog, so the name is fixed up before the file is replaced.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(pdf ? QObject::tr("PDF documents (*.pdf)") : QObject::tr("CSV files (*.csv)"));
+    dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+    QString start = folder;
+    if (start.isEmpty() || !QDir(start).exists()) {
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    if (start.isEmpty() || !QDir(start).exists()) {
+        start = QDir::homePath();
+    }
+    dialog.setDirectory(start);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return withExtension(dialog.selectedFiles().constFirst(), pdf);
+}
+
 SaveChooser saveDialog(QWidget* parent) {
-    return [parent](const QString& proposedName, bool pdf) {
-        QFileDialog dialog(parent, pdf ? QObject::tr("Save work orders") : QObject::tr("Save production schedule"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(pdf ? QObject::tr("PDF documents (*.pdf)") : QObject::tr("CSV files (*.csv)"));
-        dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QDir(folder).exists()) {
-            folder = QDir::homePath();
-        }
-        dialog.setDirectory(folder);
-        dialog.selectFile(proposedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return QString();
-        }
-        return dialog.selectedFiles().constFirst();
-    };
+    return [parent](const QString& proposedName, bool pdf) { return runSaveDialog(parent, proposedName, pdf); };
 }
 
 QString writeAtomically(const QString& path, const QByteArray& bytes) {
@@ -58,11 +99,12 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QString> exportJob(std::span<const Design> designs, const RunPlan& plan, bool pdf,
-                                 const SaveChooser& choose) {
-    const QString path = choose(proposedFileName(pdf), pdf);
-    if (path.isEmpty()) {
+                                 const SaveChooser& choose, QString* savedPath) {
+    const QString chosen = choose(proposedFileName(pdf), pdf);
+    if (chosen.isEmpty()) {
         return std::nullopt;
     }
+    const QString path = withExtension(chosen, pdf);
     QByteArray bytes;
     try {
         bytes = JobExports::make(designs, plan, pdf);
@@ -71,6 +113,9 @@ std::optional<QString> exportJob(std::span<const Design> designs, const RunPlan&
     }
     if (QString error = writeAtomically(path, bytes); !error.isEmpty()) {
         return error;
+    }
+    if (savedPath != nullptr) {
+        *savedPath = path;
     }
     return QObject::tr("Saved ") + QFileInfo(path).fileName();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -40,6 +41,9 @@ QVariant JobQueueModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return names_[row];
+    case Qt::AccessibleTextRole:
+        // A screen reader reads the row as it is shown: the name, then the counts.
+        return names_[row] + QStringLiteral(", ") + data(index, CountLineRole).toString();
     case CountLineRole:
         // From the figures gathered at import; the text made once, for rows that are shown.
         if (countLines_[row].isNull()) {
@@ -175,6 +179,13 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         background.addRoundedRect(QRectF(row), kCornerRadiusPx, kCornerRadiusPx);
         painter->fillPath(background, fill);
     }
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's row: an outline in the accent colour.
+        QPen ring(style::accent(option.palette), 1.5);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(row).adjusted(0.75, 0.75, -0.75, -0.75), kCornerRadiusPx, kCornerRadiusPx);
+    }
 
     const int textWidth = textWidthFor(option);
     const QPointF origin(row.left() + kPaddingPx, row.top() + kPaddingPx);
@@ -224,6 +235,8 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     list_->setLayoutMode(QListView::Batched);
     list_->setBatchSize(200);
     list_->setMouseTracking(false);
+    list_->setAccessibleName(QStringLiteral("Job queue"));
+    list_->setFocusPolicy(Qt::StrongFocus);
     QPalette clear = list_->palette();
     clear.setColor(QPalette::Base, Qt::transparent);  // the list sits on the window's own background
     list_->setPalette(clear);
@@ -235,6 +248,16 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     };
     connect(list_, &QListView::clicked, this, choose);
     connect(list_, &QListView::activated, this, choose);
+    // The keys (Up, Down, Home, End, PageUp, PageDown) move the view's current
+    // row; moving it chooses the row, as a click does.
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, choose](const QModelIndex& index) {
+                if (!followingState_) {
+                    choose(index);
+                }
+            });
+    connect(model_, &QAbstractItemModel::modelReset, this, &JobQueueColumn::followCurrent);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &JobQueueColumn::followCurrent);
 
     hint_->setFont(style::callout());
     hint_->setPalette(quiet);
@@ -253,6 +276,21 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
 
 void JobQueueColumn::showState() {
     caption_->setText(state_.sample() ? QStringLiteral("SAMPLE QUEUE") : QStringLiteral("JOB QUEUE"));
+}
+
+void JobQueueColumn::followCurrent() {
+    // The view's current row (where the keys start from) is the highlighted
+    // row, whichever way the desk's current design was chosen.
+    const int row = model_->highlightedRow();
+    const QModelIndex index = row >= 0 ? model_->index(row) : QModelIndex();
+    if (list_->currentIndex() == index) {
+        return;
+    }
+    const QScopedValueRollback<bool> guard(followingState_, true);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (index.isValid()) {
+        list_->scrollTo(index);
+    }
 }
 
 }  // namespace loomvane

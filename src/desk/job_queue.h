@@ -29,6 +29,7 @@ public:
     // IsCurrentRole: whether the row is the desk's current design.
     QVariant data(const QModelIndex& index, int role) const override;
     DesignId designAt(int row) const;
+    int highlightedRow() const { return currentRow_; }  // -1: none
 
 private:
     void reload();
@@ -85,8 +86,10 @@ public:
 
 private:
     void showState();
+    void followCurrent();
 
     DeskState& state_;
+    bool followingState_ = false;  // the view's current row is being set to the desk's
     QLabel* caption_;
     QListView* list_;
     JobQueueModel* model_;

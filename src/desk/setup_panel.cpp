@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "costing/number_text.h"
 #include "desk/stepper.h"
@@ -21,6 +23,26 @@ QLabel* styledLabel(QWidget* parent, qreal pointSizeFactor, QFont::Weight weight
     label->setFont(font);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// The font `designed` shrunk until `text` fits in `width` pixels; `designed`
+// itself when it already fits.
+QFont fittedFont(const QFont& designed, const QString& text, int width) {
+    QFont font = designed;
+    const bool pixels = designed.pixelSize() > 0;
+    qreal size = pixels ? designed.pixelSize() : designed.pointSizeF();
+    for (int width_ = QFontMetrics(font).horizontalAdvance(text); width_ > width && size > 1;
+         width_ = QFontMetrics(font).horizontalAdvance(text)) {
+        // Close in on the size that fits in one jump, then in small decrements.
+        size = std::max<qreal>(1, std::min(size - 0.5, size * width / width_));
+        if (pixels) {
+            font.setPixelSize(std::max(1, static_cast<int>(std::floor(size))));
+            size = font.pixelSize();
+        } else {
+            font.setPointSizeF(size);
+        }
+    }
+    return font;
 }
 
 }  // namespace
@@ -65,9 +87,10 @@ SetupPanel::SetupPanel(QWidget* parent)
     minutes_->setFont(large);
     cyclesAndBacking_ = styledLabel(this, 0.85, QFont::Normal);
     unitPrice_ = styledLabel(this, 1.45, QFont::Bold);
-    column->addWidget(minutes_);
-    column->addWidget(cyclesAndBacking_);
-    column->addWidget(unitPrice_);
+    for (QLabel* line : {minutes_, cyclesAndBacking_, unitPrice_}) {
+        designedFonts_.append(line->font());
+        column->addWidget(line);
+    }
 
     auto* note = styledLabel(this, 0.85, QFont::Normal);
     note->setText(tr("Wholesale tiers at 24 and 100 pieces. Includes $15 setup and $36 per machine hour."));
@@ -79,12 +102,12 @@ SetupPanel::SetupPanel(QWidget* parent)
     column->addWidget(note);
     column->addStretch(1);
 
-    auto* pdf = new QPushButton(tr("Work order PDF\u2026"), this);
-    auto* csv = new QPushButton(tr("Schedule CSV\u2026"), this);
-    connect(pdf, &QPushButton::clicked, this, [this] { emit exportRequested(true); });
-    connect(csv, &QPushButton::clicked, this, [this] { emit exportRequested(false); });
-    column->addWidget(pdf);
-    column->addWidget(csv);
+    pdf_ = new QPushButton(tr("Work order PDF\u2026"), this);
+    csv_ = new QPushButton(tr("Schedule CSV\u2026"), this);
+    connect(pdf_, &QPushButton::clicked, this, [this] { emit exportRequested(true); });
+    connect(csv_, &QPushButton::clicked, this, [this] { emit exportRequested(false); });
+    column->addWidget(pdf_);
+    column->addWidget(csv_);
 }
 
 void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuote(current.figures(), plan); }
@@ -96,10 +119,18 @@ void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     order_->setValue(static_cast<double>(plan.pieces));
     waste_->setValue(plan.wastePercent);
     const QStringList lines = quoteLines(plan.quote(current));
-    minutes_->setText(lines[0]);
-    cyclesAndBacking_->setText(lines[1]);
-    unitPrice_->setText(lines[2]);
+    // A line too long for the column at its designed size (a huge order of a
+    // huge design on one slow head) is set smaller rather than cut off.
+    const QList<QLabel*> labels{minutes_, cyclesAndBacking_, unitPrice_};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        labels[i]->setFont(fittedFont(designedFonts_[i], lines[i], width()));
+        labels[i]->setText(lines[i]);
+    }
 }
+
+QList<Stepper*> SetupPanel::steppers() const { return {heads_, speed_, order_, waste_}; }
+
+QList<QLabel*> SetupPanel::quoteLabels() const { return {minutes_, cyclesAndBacking_, unitPrice_}; }
 
 QStringList SetupPanel::stepperTexts() const {
     return {heads_->text(), speed_->text(), order_->text(), waste_->text()};

@@ -2,6 +2,8 @@
 // design under them, and the two document exports.
 #pragma once
 
+#include <QFont>
+#include <QList>
 #include <QWidget>
 
 #include "costing/run_plan.h"
@@ -26,6 +28,12 @@ public:
     // The texts as shown, for the window's tests.
     QStringList stepperTexts() const;
     QStringList quoteTexts() const;
+    // Heads, speed, order and backing waste, top to bottom.
+    QList<Stepper*> steppers() const;
+    // The minutes, the cycles and backing, and the unit price lines.
+    QList<QLabel*> quoteLabels() const;
+    QPushButton* pdfButton() const { return pdf_; }  // "Work order PDF…"
+    QPushButton* csvButton() const { return csv_; }  // "Schedule CSV…"
 
 signals:
     void planEdited(const loomvane::RunPlan& plan);  // a stepper press
@@ -42,6 +50,9 @@ private:
     QLabel* minutes_;
     QLabel* cyclesAndBacking_;
     QLabel* unitPrice_;
+    QList<QFont> designedFonts_;
+    QPushButton* pdf_;
+    QPushButton* csv_;  // of the three quote lines
 };
 
 // The three quote lines: "%.1f min", "%d cycles · %.3f m² backing", "$%.2f / piece".

@@ -1,12 +1,57 @@
 #include "desk/status_line.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
 
 #include "desk/text_styles.h"
 
 namespace loomvane {
+namespace {
+
+// The status line as assistive technology sees it: a status bar whose name is
+// the text shown.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(StatusLine* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name || t == QAccessible::Value) {
+            return static_cast<StatusLine*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* statusLineAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("loomvane::StatusLine") && object && object->isWidgetType()) {
+        return new StatusLineAccessible(static_cast<StatusLine*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int singleLineWidth(const QString& text, const QFont& font) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    // Measured the way the lines are laid out: the layout's natural width can
+    // exceed the font metrics' integer advance by a fraction of a pixel.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    const qreal natural = line.naturalTextWidth();
+    layout.endLayout();
+    return std::max(static_cast<int>(std::ceil(natural)), QFontMetrics(font).horizontalAdvance(text));
+}
 
 QStringList wrapAndElide(const QString& text, const QFont& font, int width, int maxLines) {
     QStringList lines;
@@ -33,6 +78,11 @@ QStringList wrapAndElide(const QString& text, const QFont& font, int width, int 
 }
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(statusLineAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFont(style::caption());
     QPalette quiet = palette();
     quiet.setColor(QPalette::WindowText, style::secondaryText(palette()));
@@ -49,14 +99,16 @@ void StatusLine::setText(const QString& text) {
     text_ = text;
     updateGeometry();
     update();
+    // Read out by screen readers: every new text is announced.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 QStringList StatusLine::shownLines() const { return wrapAndElide(text_, font(), width(), kMaxLines); }
 
 QSize StatusLine::sizeHint() const {
-    const QFontMetrics metrics(font());
-    const int singleLineWidth = metrics.horizontalAdvance(text_) + 1;
-    return {singleLineWidth, heightForWidth(singleLineWidth)};
+    const int width = singleLineWidth(text_, font());
+    return {width, heightForWidth(width)};
 }
 
 QSize StatusLine::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }

@@ -36,4 +36,7 @@ private:
 // can), at most `maxLines`; the last line ends in "…" when text was left out.
 QStringList wrapAndElide(const QString& text, const QFont& font, int width, int maxLines);
 
+// The narrowest whole-pixel width at which wrapAndElide() keeps `text` on one line.
+int singleLineWidth(const QString& text, const QFont& font);
+
 }  // namespace loomvane

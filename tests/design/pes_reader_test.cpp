@@ -47,6 +47,18 @@ TEST(PecSection, OffsetBelowTwelveIsMissing) {
     EXPECT_EQ(readFailure(bytes, "a.pes"), kMissingPec);
 }
 
+TEST(PecSection, OffsetBelowTwelveIsMissingEvenWhereASectionWouldBeFound) {
+    // The section moved up to byte 4, over the version field: "LA:" sits at
+    // bytes 4 to 6 and the offset field (bytes 8 to 11, inside the section's
+    // label) points at it. Read from there the section would be whole.
+    const Bytes atTwelve = pesFile(kOneStitch, 12);
+    Bytes bytes(atTwelve.begin(), atTwelve.begin() + 4);
+    bytes.insert(bytes.end(), atTwelve.begin() + 12, atTwelve.end());
+    setPecOffset(bytes, 4);
+    ASSERT_EQ((Bytes{bytes[4], bytes[5], bytes[6]}), (Bytes{'L', 'A', ':'}));
+    EXPECT_EQ(readFailure(bytes, "a.pes"), kMissingPec);
+}
+
 TEST(PecSection, OffsetOfTwelveIsTheSmallest) {
     EXPECT_EQ(Design::read(pesFile(kOneStitch, 12), "a.pes").stitches(), 1);
 }

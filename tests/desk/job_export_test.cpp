@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <sys/resource.h>
 
+#include "desk/hoopboard.h"
 #include "desk/job_export.h"
+#include "desk/status_line.h"
 #include "documents/job_exports.h"
 
 namespace loomvane {
@@ -87,21 +88,64 @@ TEST_F(JobExport, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier schedule\r\n");
     }
-    // A file-size limit makes the write fail part way, even for root.
+    // The window, as the program builds it, saves past a file-size limit. The
+    // test leaves SIGXFSZ as it finds it: were the program not ignoring it,
+    // the signal would end this test's process.
+    Hoopboard board;
+    board.setSampleFolders({});
+    board.state().applyImport(ImportResult{std::move(designs), 0});
+    board.setSaveChooser(choose(path));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tight = saved;
     tight.rlim_cur = 40;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const auto status = exportJob(designs, RunPlan{}, false, choose(path));
+    board.exportDocument(false);
     setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
-    ASSERT_TRUE(status.has_value());
-    EXPECT_FALSE(status->startsWith(QStringLiteral("Saved"))) << status->toStdString();
+    const QString status = board.state().status();
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_FALSE(status.startsWith(QStringLiteral("Saved"))) << status.toStdString();
+    EXPECT_EQ(board.statusLine()->text(), status);
+    EXPECT_EQ(board.state().designs().size(), 2u) << "the queue is kept";
     EXPECT_EQ(contents(path), QByteArray("earlier schedule\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Production schedule.csv"});
+}
+
+struct Naming {
+    const char* chosen;
+    bool pdf;
+    const char* written;
+};
+
+TEST_F(JobExport, TheChosenNameAlwaysEndsInTheDocumentsExtension) {
+    const Naming namings[] = {
+        {"march.csv", true, "march.csv.pdf"},  // a PDF never replaces a CSV
+        {"march.pdf", false, "march.pdf.csv"},  // nor a CSV a PDF
+        {"march", true, "march.pdf"},
+        {"march", false, "march.csv"},
+        {"march.PDF", true, "march.PDF"},
+        {"March run.csv", false, "March run.csv"},
+        {"run.2026", false, "run.2026.csv"},
+    };
+    for (const Naming& n : namings) {
+        SCOPED_TRACE(n.chosen);
+        const QTemporaryDir into;
+        const QString other = into.filePath(QString::fromLatin1(n.chosen));
+        {
+            QFile existing(other);
+            ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+            existing.write("kept");
+        }
+        const auto status = exportJob(designs, RunPlan{}, n.pdf, choose(other));
+        EXPECT_EQ(status, QStringLiteral("Saved ") + QString::fromLatin1(n.written));
+        EXPECT_EQ(withExtension(other, n.pdf), into.filePath(QString::fromLatin1(n.written)));
+        const QByteArray written = contents(into.filePath(QString::fromLatin1(n.written)));
+        EXPECT_EQ(written.startsWith("%PDF"), n.pdf);
+        if (QString::fromLatin1(n.chosen) != QString::fromLatin1(n.written)) {
+            EXPECT_EQ(contents(other), QByteArray("kept"));
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,309 @@
+// What the window tells the operator: the status line on one line where the
+// text fits, quote lines that are never cut off, the import's progress and
+// its Cancel, the dialogs' folders, and an import icon that reads under any
+// palette.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "desk/design_files.h"
+#include "desk/hoopboard.h"
+#include "desk/setup_panel.h"
+#include "desk/status_line.h"
+
+namespace loomvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+
+QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+
+std::string designName(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%d.dst", i);
+    return name;
+}
+
+template <typename Condition>
+bool eventually(Condition done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10'000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// ---- the status line
+
+TEST(StatusLine, ATextThatFitsOnOneLineIsShownOnOne) {
+    const char* texts[] = {
+        "Saved Work orders.pdf",
+        "Saved Production schedule.csv",
+        "Saved March run.csv",
+        "20 imported \u00B7 0 unreadable",
+        "1511 imported \u00B7 12 unreadable",
+        "Import cancelled",
+        "Looking for designs\u2026 2300 files",
+        "Reading 340 of 1511 files\u2026",
+        "Permission denied",
+    };
+    Hoopboard board;
+    board.setSampleFolders({});
+    board.state().applyImport(ImportResult{testing::designsNamed({"a.dst"}), 0});
+    board.show();
+    QApplication::processEvents();
+    StatusLine* line = board.statusLine();
+    const int oneLine = QFontMetrics(line->font()).lineSpacing();
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        board.state().setStatus(QString::fromUtf8(text));
+        QApplication::processEvents();
+        EXPECT_EQ(wrapAndElide(line->text(), line->font(), line->sizeHint().width(), 2).size(), 1);
+        EXPECT_EQ(line->shownLines(), QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(line->height(), oneLine);
+    }
+    // Longer text still takes two lines and is cut short.
+    board.state().setStatus(QString(400, u'x').replace(QStringLiteral("xxxxxxx"), QStringLiteral("woolly ")));
+    QApplication::processEvents();
+    ASSERT_EQ(line->shownLines().size(), 2);
+    EXPECT_TRUE(line->shownLines().last().endsWith(u'\u2026'));
+    EXPECT_EQ(line->height(), 2 * oneLine);
+}
+
+// ---- quote lines
+
+TEST(QuoteLines, EveryLineFitsTheColumnForEveryValueTheSteppersAllow) {
+    // Figures a design file under the size limit can reach: five million
+    // stitches, with many colour changes and a box many kilometres wide.
+    DesignFigures plain;
+    plain.stitches = 5'000'000;
+    plain.maxX = 1000;
+    plain.maxY = 800;
+    DesignFigures manyPasses = plain;
+    manyPasses.colors = 333'334;
+    DesignFigures wide = manyPasses;
+    wide.maxX = wide.maxY = 2'147'483'647;
+    wide.minX = wide.minY = -2'147'483'647;
+
+    RunPlan worst;
+    worst.heads = 1;
+    worst.spm = 100;
+    worst.pieces = 10'000;
+    worst.wastePercent = 60;
+
+    SetupPanel panel;
+    for (const DesignFigures& figures : {plain, manyPasses, wide}) {
+        panel.showQuote(figures, worst);
+        EXPECT_EQ(panel.quoteTexts(), quoteLines(worst.quote(figures))) << "the text itself is never shortened";
+        for (QLabel* line : panel.quoteLabels()) {
+            SCOPED_TRACE(line->text().toStdString());
+            EXPECT_LE(line->sizeHint().width(), 210);
+            EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), 210);
+        }
+    }
+
+    // A quote that fits keeps the designed sizes: 31 px for the minutes.
+    const QFont designedPrice = [&] {
+        SetupPanel fresh;
+        return fresh.quoteLabels().at(2)->font();
+    }();
+    DesignFigures small = plain;
+    small.stitches = 10'000;
+    panel.showQuote(small, RunPlan{});
+    EXPECT_EQ(panel.quoteLabels().at(0)->font().pixelSize(), 31);
+    EXPECT_EQ(panel.quoteLabels().at(2)->font(), designedPrice);
+}
+
+// ---- import progress and Cancel
+
+TEST(ImportProgress, TextsForTheWalkAndTheReading) {
+    EXPECT_EQ(importProgressText(2300, -1, 0), QString::fromUtf8("Looking for designs\u2026 2300 files"));
+    EXPECT_EQ(importProgressText(0, -1, 0), QString::fromUtf8("Looking for designs\u2026 0 files"));
+    EXPECT_EQ(importProgressText(2300, 1511, 340), QString::fromUtf8("Reading 340 of 1511 files\u2026"));
+    EXPECT_EQ(importProgressText(12, 0, 0), QString::fromUtf8("Reading 0 of 0 files\u2026"));
+}
+
+TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {
+    const TemporaryFolder folder;
+    for (int i = 0; i < 40; ++i) {
+        testing::writeFile(folder / designName(i), testing::dstBytes());
+    }
+    Hoopboard board;
+    board.setSampleFolders({});
+    board.state().applyImport(ImportResult{testing::designsNamed({"a.dst", "b.dst", "c.dst"}), 0});
+    DeskState& state = board.state();
+    state.chooseRow(state.designs()[1].id());
+    state.setBand(0);
+    state.setProgress(0.5);
+    RunPlan plan;
+    plan.pieces = 77;
+    state.setPlan(plan);
+    const DesignId chosen = state.designs()[1].id();
+    board.show();
+    EXPECT_FALSE(board.cancelButton()->isVisible());
+
+    ASSERT_TRUE(board.importPaths({qtPath(folder.path())}));
+    EXPECT_TRUE(board.cancelButton()->isVisible());
+    EXPECT_TRUE(board.statusLine()->text().startsWith(QString::fromUtf8("Looking for designs\u2026 ")) ||
+                board.statusLine()->text().startsWith(QStringLiteral("Reading ")))
+        << board.statusLine()->text().toStdString();
+
+    board.cancelButton()->click();
+    const auto unchanged = [&] {
+        EXPECT_FALSE(state.busy());
+        EXPECT_EQ(state.status(), "Import cancelled");
+        EXPECT_EQ(board.statusLine()->text(), "Import cancelled");
+        EXPECT_EQ(testing::namesOf(state), (std::vector<std::string>{"a.dst", "b.dst", "c.dst"}));
+        EXPECT_EQ(state.current()->id(), chosen);
+        EXPECT_EQ(state.band(), 0);
+        EXPECT_EQ(state.progress(), 0.5);
+        EXPECT_EQ(state.plan().pieces, 77);
+        EXPECT_FALSE(board.cancelButton()->isVisible());
+        EXPECT_TRUE(board.importButton()->isEnabled());
+    };
+    unchanged();
+    // Whatever the stopped import had read arrives later and is dropped.
+    int finished = 0;
+    QObject::connect(&board, &Hoopboard::importFinished, [&] { ++finished; });
+    EXPECT_TRUE(eventually([&] { return finished == 1; }));
+    unchanged();
+
+    // A new import after a cancelled one is applied as usual.
+    ASSERT_TRUE(board.importPaths({qtPath(folder / "d1.dst")}));
+    EXPECT_TRUE(eventually([&] { return !state.busy(); }));
+    EXPECT_EQ(testing::namesOf(state), (std::vector<std::string>{"d1.dst"}));
+}
+
+TEST(ImportProgress, TheReadingCountIsShownWhileItRuns) {
+    const TemporaryFolder folder;
+    for (int i = 0; i < 3; ++i) {
+        testing::writeFile(folder / designName(i), testing::dstBytes());
+    }
+    Hoopboard board;
+    board.setSampleFolders({});
+    QStringList seen;
+    QObject::connect(&board.state(), &DeskState::changed, [&] {
+        if (seen.isEmpty() || seen.last() != board.state().status()) {
+            seen.append(board.state().status());
+        }
+    });
+    ASSERT_TRUE(board.importPaths({qtPath(folder.path())}));
+    EXPECT_TRUE(eventually([&] { return !board.state().busy(); }));
+    ASSERT_GE(seen.size(), 2);
+    // The walk's or the reading's count is shown before the result.
+    EXPECT_TRUE(seen.at(seen.size() - 2).startsWith(QString::fromUtf8("Looking for designs\u2026 ")) ||
+                seen.at(seen.size() - 2).startsWith(QStringLiteral("Reading ")))
+        << seen.join(u'|').toStdString();
+    EXPECT_EQ(seen.last(), QString::fromUtf8("3 imported \u00B7 0 unreadable"));
+}
+
+// ---- the dialogs' folders
+
+// Runs `act` on the first file dialog that opens, then closes it as `act` says.
+void onDialog(const std::function<void(QFileDialog*)>& act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(20);
+}
+
+TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
+    const TemporaryFolder designs;
+    fs::create_directories(designs / "march");
+    testing::writeFile(designs / "march" / "a.dst", testing::dstBytes());
+    const TemporaryFolder documents;
+
+    Hoopboard board;
+    board.setSampleFolders({});
+    board.show();
+
+    // Importing from a folder: the next import dialog opens in it.
+    ASSERT_TRUE(board.importPaths({qtPath(designs / "march" / "a.dst")}));
+    ASSERT_TRUE(eventually([&] { return !board.state().busy(); }));
+    EXPECT_EQ(board.importFolder(), qtPath(designs / "march"));
+    QString openedIn;
+    onDialog([&](QFileDialog* dialog) {
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    board.pickDesigns();
+    EXPECT_EQ(openedIn, qtPath(designs / "march"));
+
+    // The save dialog: "march.csv" typed in the PDF dialog writes march.csv.pdf,
+    // and the next save dialog opens in that folder.
+    onDialog([&](QFileDialog* dialog) {
+        // Typed into the name field, as the operator would.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(qtPath(documents / "march.csv"));
+        QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
+    });
+    board.exportDocument(true);
+    EXPECT_EQ(board.state().status(), "Saved march.csv.pdf");
+    EXPECT_TRUE(fs::exists(documents / "march.csv.pdf"));
+    EXPECT_FALSE(fs::exists(documents / "march.csv"));
+    EXPECT_EQ(board.saveFolder(), qtPath(documents.path()));
+    QString saveOpenedIn;
+    QString proposed;
+    onDialog([&](QFileDialog* dialog) {
+        saveOpenedIn = dialog->directory().absolutePath();
+        proposed = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    board.exportDocument(false);
+    EXPECT_EQ(saveOpenedIn, qtPath(documents.path()));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Production schedule.csv"))) << proposed.toStdString();
+
+    // A second window starts afresh.
+    Hoopboard other;
+    EXPECT_TRUE(other.importFolder().isEmpty());
+    EXPECT_TRUE(other.saveFolder().isEmpty());
+}
+
+// ---- the import icon
+
+TEST(ImportIcon, ThePlusReadsUnderLightAndDarkPalettes) {
+    struct Theme {
+        const char* name;
+        QColor ink, button;
+    };
+    const Theme themes[] = {{"light", QColor(20, 20, 20), QColor(239, 239, 239)},
+                            {"dark", QColor(240, 240, 240), QColor(53, 53, 53)}};
+    for (const Theme& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        QImage drawn(48, 48, QImage::Format_ARGB32);
+        drawn.fill(theme.button);
+        QPainter painter(&drawn);
+        folderPlusIcon(theme.ink).paint(&painter, QRect(0, 0, 48, 48));
+        painter.end();
+        // The badge's centre (17.5, 16.5 on a 24-unit grid) is on the plus;
+        // (20.5, 19.5) is on the badge beside it.
+        const QColor plus = drawn.pixelColor(35, 33);
+        const QColor badge = drawn.pixelColor(41, 39);
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        EXPECT_LT(distance(badge, theme.ink), 60);
+        EXPECT_GT(distance(plus, badge), 300) << "the plus stands out from the badge";
+    }
+}
+
+}  // namespace
+}  // namespace loomvane

@@ -1,0 +1,510 @@
+// The desk by keyboard and by screen reader: the steppers' keys, wheel and
+// typed entry, the queue's keys, the window's shortcuts, and what Qt's
+// accessibility interfaces report. Keys go through QTest, so shortcuts are
+// matched as they are for real key presses.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include "desk/design_files.h"
+#include "desk/hoopboard.h"
+#include "desk/job_queue.h"
+#include "desk/setup_panel.h"
+#include "desk/status_line.h"
+#include "desk/stepper.h"
+#include "preview/preview_pane.h"
+#include "preview/replay.h"
+#include "preview/stitch_canvas.h"
+
+namespace loomvane {
+namespace {
+
+Design designOf(const char* name, int passes, int stitchesPerPass) {
+    Design design(name);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) {
+            ++design.colors;
+        }
+        for (int i = 0; i < stitchesPerPass; ++i) {
+            design.add(10, i % 2 == 0 ? 20 : -20, false);
+        }
+    }
+    return design;
+}
+
+// A shown, active window with a queue of five designs and no dialogs.
+struct Desk {
+    Hoopboard board;
+    int imports = 0;
+    std::vector<bool> saves;  // pdf flag of each save asked for
+
+    Desk() {
+        board.setSampleFolders({});
+        board.setChooser([this](QWidget*) {
+            ++imports;
+            return QStringList();
+        });
+        board.setSaveChooser([this](const QString&, bool pdf) {
+            saves.push_back(pdf);
+            return QString();
+        });
+        std::vector<Design> designs;
+        for (const char* name : {"one.dst", "two.pes", "three.dst", "four.dst", "five.pes"}) {
+            designs.push_back(designOf(name, 3, 20));
+        }
+        board.state().applyImport(ImportResult{std::move(designs), 0});
+        board.show();
+        QApplication::setActiveWindow(&board);
+        board.activateWindow();
+        QApplication::processEvents();
+    }
+    QList<Stepper*> steppers() const { return board.setupPanel()->steppers(); }
+    std::int64_t currentRow() const {
+        return board.state().current() ? board.state().current() - board.state().designs().data() : -1;
+    }
+};
+
+void key(QWidget* widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(widget, k, modifiers);
+}
+
+void type(QWidget* widget, const QString& text) { QTest::keyClicks(widget, text); }
+
+QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// ---- steppers
+
+struct StepperRange {
+    const char* field;
+    double minimum, maximum, step;
+    double initial;  // the plan's default
+};
+
+// The four steppers as the panel builds them: each range's two ends, its
+// step, and a press at either end that changes nothing.
+TEST(Steppers, AsThePanelBuildsThemEachKeepsItsRangeAndStep) {
+    const StepperRange ranges[] = {
+        {"Heads", 1, 32, 1, 4},
+        {"Speed", 100, 1800, 25, 650},
+        {"Order", 1, 10000, 1, 48},
+        {"Backing waste", 0, 60, 1, 8},
+    };
+    Desk desk;
+    const QList<Stepper*> steppers = desk.steppers();
+    ASSERT_EQ(steppers.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const StepperRange& r = ranges[i];
+        Stepper* stepper = steppers[i];
+        SCOPED_TRACE(r.field);
+        EXPECT_EQ(stepper->fieldName(), r.field);
+        EXPECT_EQ(stepper->value(), r.initial);
+
+        key(stepper, Qt::Key_Up);
+        EXPECT_EQ(stepper->value(), r.initial + r.step);
+        key(stepper, Qt::Key_Down);
+        EXPECT_EQ(stepper->value(), r.initial);
+
+        key(stepper, Qt::Key_End);
+        EXPECT_EQ(stepper->value(), r.maximum);
+        stepper->stepUp();
+        key(stepper, Qt::Key_Up);
+        EXPECT_EQ(stepper->value(), r.maximum) << "a press at the top changes nothing";
+        EXPECT_FALSE(stepper->increaseArrow()->isEnabled());
+
+        key(stepper, Qt::Key_Home);
+        EXPECT_EQ(stepper->value(), r.minimum);
+        stepper->stepDown();
+        key(stepper, Qt::Key_Down);
+        EXPECT_EQ(stepper->value(), r.minimum) << "a press at the bottom changes nothing";
+        EXPECT_FALSE(stepper->decreaseArrow()->isEnabled());
+
+        // The two arrows are the same steps.
+        stepper->increaseArrow()->click();
+        EXPECT_EQ(stepper->value(), r.minimum + r.step);
+        stepper->decreaseArrow()->click();
+        EXPECT_EQ(stepper->value(), r.minimum);
+    }
+    // Every value reached the plan.
+    const RunPlan& plan = desk.board.state().plan();
+    EXPECT_EQ(plan.heads, 1);
+    EXPECT_EQ(plan.spm, 100);
+    EXPECT_EQ(plan.pieces, 1);
+    EXPECT_EQ(plan.wastePercent, 0.0);
+}
+
+TEST(Steppers, PagesMoveTenStepsAndTheWheelOne) {
+    Desk desk;
+    Stepper* speed = desk.steppers()[1];
+    key(speed, Qt::Key_PageUp);
+    EXPECT_EQ(speed->value(), 900);
+    key(speed, Qt::Key_PageDown);
+    key(speed, Qt::Key_PageDown);
+    EXPECT_EQ(speed->value(), 400);
+    key(speed, Qt::Key_PageDown);
+    key(speed, Qt::Key_PageDown);
+    EXPECT_EQ(speed->value(), 100) << "ten steps stop at the end of the range";
+
+    const auto wheel = [&](int delta) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, speed->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(speed, &event);
+    };
+    wheel(120);
+    EXPECT_EQ(speed->value(), 125);
+    wheel(60);
+    EXPECT_EQ(speed->value(), 125) << "half a notch is not a step yet";
+    wheel(60);
+    EXPECT_EQ(speed->value(), 150);
+    wheel(-120);
+    EXPECT_EQ(speed->value(), 125);
+    EXPECT_EQ(desk.board.state().plan().spm, 125);
+}
+
+struct Entry {
+    int stepper;
+    const char* typed;
+    double expected;
+};
+
+TEST(Steppers, ATypedValueIsClampedAndRoundedToAStepOrRestored) {
+    const Entry entries[] = {
+        {1, "637", 625},    // nearest step of 25
+        {1, "638", 650},
+        {1, "5000", 1800},  // clamped to the top
+        {1, "12", 100},     // and to the bottom
+        {2, "500", 500},
+        {2, "10000", 10000},
+        {2, "0", 1},
+        {3, "7.6", 8},      // waste rounds to a whole per cent
+        {0, "abc", 4},      // not a number: the value stays
+        {0, "", 4},
+        {0, "32", 32},
+    };
+    for (const Entry& e : entries) {
+        Desk desk;
+        Stepper* stepper = desk.steppers()[e.stepper];
+        SCOPED_TRACE(std::string(e.typed) + " into " + stepper->fieldName().toStdString());
+        stepper->setFocus();
+        stepper->beginEditing();
+        ASSERT_TRUE(stepper->editing());
+        QLineEdit* editor = stepper->editor();
+        editor->clear();
+        type(editor, QString::fromLatin1(e.typed));
+        key(editor, Qt::Key_Return);
+        EXPECT_FALSE(stepper->editing());
+        EXPECT_EQ(stepper->value(), e.expected);
+        EXPECT_TRUE(stepper->hasFocus()) << "Return gives the focus back to the stepper";
+    }
+}
+
+TEST(Steppers, TypingStartsTheEntryEscapeRestoresAndLeavingCommits) {
+    Desk desk;
+    Stepper* order = desk.steppers()[2];
+    order->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(order->hasFocus());
+
+    // A digit typed on the stepper opens the entry with that digit.
+    type(order, QStringLiteral("5"));
+    ASSERT_TRUE(order->editing());
+    type(order->editor(), QStringLiteral("00"));
+    EXPECT_EQ(order->editor()->text(), "500");
+    key(order->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(order->editing());
+    EXPECT_EQ(order->value(), 48);
+    EXPECT_EQ(order->text(), "Order   48 pcs");
+
+    // Leaving the field commits what was typed.
+    type(order, QStringLiteral("250"));
+    ASSERT_TRUE(order->editing());
+    desk.steppers()[3]->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(order->editing());
+    EXPECT_EQ(order->value(), 250);
+    EXPECT_EQ(desk.board.state().plan().pieces, 250);
+    EXPECT_EQ(order->text(), "Order   250 pcs");
+}
+
+TEST(Steppers, HoldingAnArrowReachesAnyValueWithinThreeSeconds) {
+    // Single steps at the repeat rate first, then growing strides.
+    EXPECT_DOUBLE_EQ(heldSteps(0), 0);
+    EXPECT_DOUBLE_EQ(heldSteps(400), 10);
+    double previous = 0;
+    for (int ms = 40; ms <= 3000; ms += 40) {
+        EXPECT_GT(heldSteps(ms), previous) << ms;
+        previous = heldSteps(ms);
+    }
+    EXPECT_GE(heldSteps(3000), 9999) << "the whole order range";
+
+    // The key held down, as the keyboard repeats it: from 1 piece to 10,000.
+    // Some systems mark the repeats; others send a release and a press at
+    // the same moment.
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "repeats marked" : "release and press pairs");
+        Desk desk;
+        Stepper* order = desk.steppers()[2];
+        key(order, Qt::Key_Home);
+        QTest::keyPress(order, Qt::Key_Up);
+        QElapsedTimer held;
+        held.start();
+        while (order->value() < 10000 && held.elapsed() < 3100) {
+            QThread::msleep(40);
+            const auto now = static_cast<quint64>(held.elapsed()) + 1000;
+            if (!marked) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+                release.setTimestamp(now);
+                QApplication::sendEvent(order, &release);
+            }
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), marked);
+            repeat.setTimestamp(now);
+            QApplication::sendEvent(order, &repeat);
+        }
+        QTest::keyRelease(order, Qt::Key_Up);
+        EXPECT_EQ(order->value(), 10000);
+
+        // Separate presses are single steps.
+        key(order, Qt::Key_Home);
+        for (int i = 0; i < 30; ++i) {
+            key(order, Qt::Key_Up);
+        }
+        EXPECT_EQ(order->value(), 31);
+    }
+}
+
+TEST(Steppers, TabReachesEachStepperInTurn) {
+    Desk desk;
+    desk.board.importButton()->setFocus();
+    QApplication::processEvents();
+    QList<QWidget*> reached;
+    for (int i = 0; i < 20 && reached.size() < 4; ++i) {
+        key(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* stepper = qobject_cast<Stepper*>(QApplication::focusWidget())) {
+            if (!reached.contains(stepper)) {
+                reached.append(stepper);
+            }
+        }
+    }
+    const QList<Stepper*> steppers = desk.steppers();
+    EXPECT_EQ(reached, (QList<QWidget*>{steppers[0], steppers[1], steppers[2], steppers[3]}));
+}
+
+TEST(Steppers, FocusIsDrawn) {
+    Desk desk;
+    Stepper* heads = desk.steppers()[0];
+    desk.steppers()[1]->setFocus();
+    QApplication::processEvents();
+    const QImage without = heads->grab().toImage();
+    heads->setFocus();
+    QApplication::processEvents();
+    const QImage with = heads->grab().toImage();
+    EXPECT_NE(with, without);
+}
+
+// ---- the queue
+
+TEST(QueueKeys, KeysChooseTheRowAsAClickDoes) {
+    struct Move {
+        Qt::Key key;
+        std::int64_t row;
+    };
+    const Move moves[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1},       {Qt::Key_End, 4},
+        {Qt::Key_Home, 0}, {Qt::Key_PageDown, 4}, {Qt::Key_PageUp, 0},
+    };
+    Desk desk;
+    QListView* list = desk.board.queueColumn()->list();
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(desk.currentRow(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0) << "the keys start from the highlighted row";
+    for (const Move& move : moves) {
+        desk.board.state().setBand(1);
+        desk.board.state().setProgress(0.25);
+        key(list, move.key);
+        EXPECT_EQ(desk.currentRow(), move.row) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(list->currentIndex().row(), move.row);
+        EXPECT_EQ(desk.board.state().band(), -1);
+        EXPECT_EQ(desk.board.state().progress(), 1.0);
+        // The quote follows at once.
+        const Design& chosen = desk.board.state().designs()[static_cast<std::size_t>(move.row)];
+        EXPECT_EQ(desk.board.setupPanel()->quoteTexts(), quoteLines(desk.board.state().plan().quote(chosen)));
+    }
+}
+
+TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
+    Desk desk;
+    QListView* list = desk.board.queueColumn()->list();
+    desk.board.state().chooseRow(desk.board.state().designs()[3].id());
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    list->setFocus();
+    key(list, Qt::Key_Down);
+    EXPECT_EQ(desk.currentRow(), 4);
+}
+
+// ---- shortcuts
+
+TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {
+    Desk desk;
+    QWidget* focus = desk.board.queueColumn()->list();
+    focus->setFocus();
+    QApplication::processEvents();
+
+    key(focus, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(desk.imports, 1);
+    key(focus, Qt::Key_P, Qt::ControlModifier);
+    key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(desk.saves, (std::vector<bool>{true, false}));
+
+    EXPECT_FALSE(desk.board.state().play());
+    key(focus, Qt::Key_Space);
+    EXPECT_TRUE(desk.board.state().play());
+    key(focus, Qt::Key_Space);
+    EXPECT_FALSE(desk.board.state().play());
+
+    const auto tip = [](QWidget* w) { return w->toolTip().toStdString(); };
+    EXPECT_NE(tip(desk.board.importButton()).find("Ctrl+O"), std::string::npos);
+    EXPECT_NE(tip(desk.board.setupPanel()->pdfButton()).find("Ctrl+P"), std::string::npos);
+    EXPECT_NE(tip(desk.board.setupPanel()->csvButton()).find("Ctrl+Shift+E"), std::string::npos);
+    EXPECT_NE(tip(desk.board.previewPane()->findChild<QPushButton*>()).find("Space"), std::string::npos);
+
+    key(focus, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(desk.board.isVisible()) << "Ctrl+Q closes the window";
+}
+
+TEST(Shortcuts, SpaceInATextFieldTypesASpace) {
+    Desk desk;
+    Stepper* order = desk.steppers()[2];
+    order->setFocus();
+    order->beginEditing();
+    QLineEdit* editor = order->editor();
+    editor->clear();
+    type(editor, QStringLiteral("1 2"));
+    EXPECT_FALSE(desk.board.state().play());
+    EXPECT_EQ(editor->text(), "1 2");
+}
+
+TEST(Shortcuts, TheReplayStepsThroughTheWindowsOwnTimer) {
+    Desk desk;
+    EXPECT_FALSE(desk.board.replayTimer().isActive());
+    key(desk.board.queueColumn()->list(), Qt::Key_Space);
+    EXPECT_TRUE(desk.board.replayTimer().isActive());
+    EXPECT_EQ(desk.board.replayTimer().interval(), 40);
+    EXPECT_EQ(kReplayStepMs, 40);
+    // Each tick of that timer is one step of the replay.
+    EXPECT_EQ(desk.board.state().progress(), 0.0);
+    QElapsedTimer waited;
+    waited.start();
+    while (desk.board.state().progress() == 0.0 && waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_DOUBLE_EQ(desk.board.state().progress(), kReplayStep);
+}
+
+// ---- accessibility
+
+TEST(Accessibility, QueueStepperSliderStatusAndCanvasReadAsShown) {
+    Desk desk;
+
+    QAccessibleInterface* queue = accessible(desk.board.queueColumn()->list());
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->text(QAccessible::Name), "Job queue");
+    QAccessibleTableInterface* table = queue->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QAccessibleInterface* row = table->cellAt(1, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes"));
+
+    struct Arrow {
+        int stepper;
+        bool up;
+        const char* name;
+    };
+    const Arrow arrows[] = {{0, true, "Increase heads"},  {0, false, "Decrease heads"},
+                            {1, true, "Increase speed"},  {2, false, "Decrease order"},
+                            {3, true, "Increase backing waste"}};
+    for (const Arrow& a : arrows) {
+        Stepper* stepper = desk.steppers()[a.stepper];
+        QToolButton* arrow = a.up ? stepper->increaseArrow() : stepper->decreaseArrow();
+        EXPECT_EQ(accessible(arrow)->text(QAccessible::Name), a.name);
+    }
+    QAccessibleInterface* speed = accessible(desk.steppers()[1]);
+    EXPECT_EQ(speed->role(), QAccessible::SpinBox);
+    EXPECT_EQ(speed->text(QAccessible::Name), "Speed");
+    EXPECT_EQ(speed->text(QAccessible::Value), "650 spm");
+    ASSERT_NE(speed->valueInterface(), nullptr);
+    EXPECT_EQ(speed->valueInterface()->currentValue().toDouble(), 650);
+    EXPECT_EQ(speed->valueInterface()->minimumValue().toDouble(), 100);
+    EXPECT_EQ(speed->valueInterface()->maximumValue().toDouble(), 1800);
+    speed->valueInterface()->setCurrentValue(637);
+    EXPECT_EQ(desk.board.state().plan().spm, 625) << "a value set by assistive technology is a typed value";
+
+    auto* slider = desk.board.previewPane()->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    desk.board.state().setProgress(0.42);
+    QAccessibleInterface* progress = accessible(slider);
+    EXPECT_EQ(progress->role(), QAccessible::Slider);
+    ASSERT_NE(progress->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(progress->valueInterface()->currentValue().toDouble(), 42.0);
+    EXPECT_EQ(progress->valueInterface()->maximumValue().toDouble(), 100.0);
+    EXPECT_EQ(progress->text(QAccessible::Value), "42%");
+
+    desk.board.state().setStatus(QStringLiteral("Saved Work orders.pdf"));
+    QAccessibleInterface* status = accessible(desk.board.statusLine());
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    EXPECT_EQ(status->text(QAccessible::Name), "Saved Work orders.pdf");
+
+    QAccessibleInterface* canvas = accessible(desk.board.previewPane()->canvas());
+    EXPECT_FALSE(canvas->text(QAccessible::Name).isEmpty());
+}
+
+std::vector<std::pair<QObject*, QAccessible::Event>>* seenEvents = nullptr;
+
+void recordEvent(QAccessibleEvent* event) {
+    if (seenEvents) {
+        seenEvents->emplace_back(event->object(), event->type());
+    }
+}
+
+TEST(Accessibility, EveryNewStatusAndStepperValueIsAnnounced) {
+    Desk desk;
+    std::vector<std::pair<QObject*, QAccessible::Event>> events;
+    seenEvents = &events;
+    // As when a screen reader listens: the platform's accessibility is on.
+    QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_NE(platform, nullptr);
+    platform->setActive(true);
+    const auto previous = QAccessible::installUpdateHandler(recordEvent);
+
+    StatusLine* line = desk.board.statusLine();
+    const auto announced = [&](QObject* object, QAccessible::Event type) {
+        return std::count(events.begin(), events.end(), std::make_pair(object, type));
+    };
+    desk.board.state().setStatus(QStringLiteral("Saved Work orders.pdf"));
+    desk.board.state().setStatus(QStringLiteral("Saved Production schedule.csv"));
+    EXPECT_EQ(announced(line, QAccessible::NameChanged), 2);
+    key(desk.steppers()[0], Qt::Key_Up);
+    EXPECT_EQ(announced(desk.steppers()[0], QAccessible::ValueChanged), 1);
+
+    QAccessible::installUpdateHandler(previous);
+    platform->setActive(false);
+    seenEvents = nullptr;
+}
+
+}  // namespace
+}  // namespace loomvane
