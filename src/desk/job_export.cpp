@@ -30,7 +30,7 @@ public:
         if (!files.isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
             const QString fixed = withExtension(files.constFirst(), pdf_);
             if (fixed != files.constFirst()) {
-                selectFile(QFileInfo(fixed).fileName());
+                selectFile(fixed);  // the whole path: a typed path may lead elsewhere than the dialog's folder
             }
         }
         QFileDialog::accept();

@@ -211,7 +211,10 @@ TEST(ImportProgress, TheReadingCountIsShownWhileItRuns) {
 
 // ---- the dialogs' folders
 
-// Runs `act` on the first file dialog that opens, then closes it as `act` says.
+// Runs `act` on the first file dialog that opens, then closes it as `act`
+// says. Should the dialog still be open ten seconds later (behind a question
+// the test did not expect), its modal windows are closed, so a fault fails
+// the test rather than hanging it.
 void onDialog(const std::function<void(QFileDialog*)>& act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
@@ -219,6 +222,12 @@ void onDialog(const std::function<void(QFileDialog*)>& act) {
             poll->stop();
             poll->deleteLater();
             act(dialog);
+            QTimer::singleShot(10'000, dialog, [] {
+                while (QWidget* left = QApplication::activeModalWidget()) {
+                    ADD_FAILURE() << "a dialog was left open: " << left->windowTitle().toStdString();
+                    left->close();
+                }
+            });
         }
     });
     poll->start(20);
