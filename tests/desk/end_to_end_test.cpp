@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cctype>
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -42,9 +43,14 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         proposed.append(name);
         return folder.filePath(name);
     });
+    // Each document is built and written on a worker; its status follows.
     button(window.setupPanel(), "Schedule CSV\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saving Production schedule.csv\u2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
     EXPECT_EQ(window.state().status(), "Saved Production schedule.csv");
     button(window.setupPanel(), "Work order PDF\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saving Work orders.pdf\u2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
     EXPECT_EQ(window.state().status(), "Saved Work orders.pdf");
     EXPECT_EQ(proposed, (QStringList{"Production schedule.csv", "Work orders.pdf"}));
 
