@@ -266,6 +266,12 @@ void windowSaveWorkOrder(benchmark::State& state) {
         state.SkipWithError(board.state().status().toStdString().c_str());
         return;
     }
+    // For comparison: the same document built and written on the GUI thread,
+    // as the window did before saves ran on a worker.
+    QElapsedTimer onGui;
+    onGui.start();
+    loomvane::saveJob(board.state().designs(), board.state().plan(), true, into.filePath(QStringLiteral("on gui.pdf")));
+    state.counters["same_save_on_gui_thread_ms"] = static_cast<double>(onGui.nsecsElapsed()) / 1e6;
     state.counters["designs"] = static_cast<double>(board.state().designs().size());
     state.counters["save_with_settle_ms"] = saveMs;
     report(state, longest);
