@@ -2,6 +2,8 @@
 // designs: for each action, the longest time the GUI thread went without
 // turning its event loop (a 1 ms timer notes the gaps), from the action until
 // the canvas shows the finished picture. Target: 50 ms for every action.
+// Saving the work order of the shop's real designs (../shared/designs) is
+// measured likewise, from the click until its status is shown.
 //
 // The queue holds the largest realistic DST (5.33 million fill and satin
 // stitches), the worst DST the reader accepts for painting (5.33 million long
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <ctime>
 
 #include "desk/hoopboard.h"
+#include "desk/setup_panel.h"
 #include "preview/preview_pane.h"
 #include "preview/stitch_canvas.h"
 #include "synthetic_designs.h"
@@ -228,6 +232,51 @@ void windowReplay(benchmark::State& state) {
     report(state, longest);
 }
 BENCHMARK(windowReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The work order of the real designs saved from the window: the click, the
+// document built and written on a worker, the status shown. A window of its
+// own, the designs imported as the operator would; skipped without them.
+void windowSaveWorkOrder(benchmark::State& state) {
+    const QString designs = QStringLiteral(LOOMVANE_SHARED_DESIGNS);
+    QTemporaryDir into;
+    loomvane::Hoopboard board;
+    board.setSampleFolders({});
+    board.setSaveChooser([&](const QString& name, bool) { return into.filePath(name); });
+    board.show();
+    bool imported = false;
+    QObject::connect(&board, &loomvane::Hoopboard::importFinished, [&] { imported = true; });
+    auto* canvas = board.previewPane()->canvas();
+    if (fs::exists(designs.toStdString()) && board.importPaths({designs})) {
+        longestGapMs([] {}, [&] { return imported && canvas->upToDate(); });
+    }
+    if (board.state().designs().empty()) {
+        state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
+        return;
+    }
+    double longest = 0;
+    double saveMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        longest = longer(longest, longestGapMs([&] { board.setupPanel()->pdfButton()->click(); },
+                                               [&] { return !board.saving(); }));
+        saveMs = std::max(saveMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    if (board.state().status() != QStringLiteral("Saved Work orders.pdf")) {
+        state.SkipWithError(board.state().status().toStdString().c_str());
+        return;
+    }
+    // For comparison: the same document built and written on the GUI thread,
+    // as the window did before saves ran on a worker.
+    QElapsedTimer onGui;
+    onGui.start();
+    loomvane::saveJob(board.state().designs(), board.state().plan(), true, into.filePath(QStringLiteral("on gui.pdf")));
+    state.counters["same_save_on_gui_thread_ms"] = static_cast<double>(onGui.nsecsElapsed()) / 1e6;
+    state.counters["designs"] = static_cast<double>(board.state().designs().size());
+    state.counters["save_with_settle_ms"] = saveMs;
+    report(state, longest);
+}
+BENCHMARK(windowSaveWorkOrder)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The pass picker of a design declaring 5.3 million passes (a colour change
 // in every record of a damaged file), opened: target 100 ms.

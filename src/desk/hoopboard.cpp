@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -245,6 +246,15 @@ Hoopboard::Hoopboard(QWidget* parent)
         }
         emit importFinished();
     });
+    connect(&save_, &QFutureWatcher<SaveOutcome>::finished, this, [this] {
+        const SaveOutcome outcome = save_.result();
+        saving_ = false;
+        if (outcome.saved) {
+            saveFolder_ = QFileInfo(savingPath_).absolutePath();
+        }
+        state_.setStatus(outcome.status);
+        emit saveFinished();
+    });
     // The picture in progress lets go of the designs before they move or leave.
     connect(&state_, &DeskState::queueAboutToChange, preview_->canvas(), &StitchCanvas::forgetDesign);
     connect(&state_, &DeskState::changed, this, &Hoopboard::showState);
@@ -305,12 +315,16 @@ Hoopboard::~Hoopboard() {
     // spares the work. Its result, if any, is dropped.
     stopImport_.request_stop();
     import_.disconnect(this);
+    // A save reads the queue and is writing a file: it ends before either goes,
+    // so the file is whole.
+    save_.disconnect(this);
+    save_.waitForFinished();
     // The designs go before the child widgets: the picture lets go of them first.
     preview_->canvas()->forgetDesign();
 }
 
 void Hoopboard::pickDesigns() {
-    if (state_.busy() || !chooser_) {
+    if (state_.busy() || saving_ || !chooser_) {
         return;
     }
     const QStringList paths = chooser_(this);
@@ -361,7 +375,8 @@ bool Hoopboard::importPaths(const QStringList& paths) {
 }
 
 bool Hoopboard::importItems(std::vector<std::filesystem::path> paths) {
-    if (state_.busy()) {
+    // A running save reads the queue an import would replace.
+    if (state_.busy() || saving_) {
         return false;
     }
     if (!paths.empty()) {
@@ -408,7 +423,7 @@ void Hoopboard::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void Hoopboard::dragMoveEvent(QDragMoveEvent* event) {
-    if (state_.busy()) {
+    if (state_.busy() || saving_) {
         event->ignore();
     } else {
         event->acceptProposedAction();
@@ -425,13 +440,32 @@ void Hoopboard::dropEvent(QDropEvent* event) {
 }
 
 void Hoopboard::exportDocument(bool pdf) {
-    QString saved;
-    if (const auto status = exportJob(state_.designs(), state_.plan(), pdf, saveChooser_, &saved)) {
-        if (!saved.isEmpty()) {
-            saveFolder_ = QFileInfo(saved).absolutePath();
-        }
-        state_.setStatus(*status);
+    // An import would replace the queue the save reads; one save at a time.
+    if (state_.busy() || saving_ || !saveChooser_) {
+        return;
     }
+    const QString chosen = saveChooser_(proposedFileName(pdf), pdf);
+    // The dialog ran its own event loop: look again before the queue is read.
+    if (chosen.isEmpty() || state_.busy() || saving_) {
+        return;
+    }
+    savingPath_ = withExtension(chosen, pdf);
+    saving_ = true;
+    // The worker reads the queue in place (nothing changes it while saving_
+    // holds) and its own copy of the plan.
+    save_.setFuture(QtConcurrent::run(
+        [designs = std::span<const Design>(state_.designs()), plan = state_.plan(), pdf, path = savingPath_] {
+            return saveJob(designs, plan, pdf, path);
+        }));
+    state_.setStatus(QStringLiteral("Saving ") + QFileInfo(savingPath_).fileName() + QStringLiteral("\u2026"));
+}
+
+void Hoopboard::closeEvent(QCloseEvent* event) {
+    // The window goes only once a running save has written its file.
+    if (saving_) {
+        save_.waitForFinished();
+    }
+    QWidget::closeEvent(event);
 }
 
 void Hoopboard::pressReplay() {
@@ -453,7 +487,9 @@ void Hoopboard::stepReplay() {
 }
 
 void Hoopboard::showState() {
-    importButton_->setEnabled(!state_.busy());
+    importButton_->setEnabled(!state_.busy() && !saving_);
+    setup_->pdfButton()->setEnabled(!state_.busy() && !saving_);
+    setup_->csvButton()->setEnabled(!state_.busy() && !saving_);
     cancelButton_->setVisible(state_.busy());
     statusLine_->setText(state_.status());
     const Design* current = state_.current();

@@ -59,9 +59,14 @@ public:
     bool importItems(std::vector<std::filesystem::path> paths);
     // Runs once, when first shown: fills an empty queue with the samples.
     void loadSamples();
-    // Saves the work-order PDF or the schedule CSV of the whole queue; the
-    // status line says where it went or what went wrong.
+    // Saves the work-order PDF or the schedule CSV of the whole queue: the
+    // dialog runs here, the document is built and written on a worker, and
+    // the status line then says where it went or what went wrong. Refused
+    // while an import or another save runs.
     void exportDocument(bool pdf);
+    // A save is building or writing its document: the queue stays as it is
+    // (imports and drops are refused) and the export buttons are disabled.
+    bool saving() const { return saving_; }
 
     // Stops a running import: the queue, selection, preview and plan stay as
     // they were, and the status reads "Import cancelled".
@@ -83,9 +88,12 @@ public:
 signals:
     // An import's result has been applied.
     void importFinished();
+    // A save's outcome is on the status line.
+    void saveFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,6 +116,9 @@ private:
     std::shared_ptr<ImportProgress> importProgress_;  // shared with the running import
     QTimer progressTimer_;                            // shows importProgress_ while busy
     bool importCancelled_ = false;                    // the running import's result is dropped
+    QFutureWatcher<SaveOutcome> save_;
+    bool saving_ = false;  // from the chosen path until the outcome is shown
+    QString savingPath_;   // the file the running save writes
     QString importFolder_;
     QString saveFolder_;
 

@@ -98,6 +98,19 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
+SaveOutcome saveJob(std::span<const Design> designs, const RunPlan& plan, bool pdf, const QString& path) {
+    QByteArray bytes;
+    try {
+        bytes = JobExports::make(designs, plan, pdf);
+    } catch (const std::exception& error) {
+        return {QString::fromUtf8(error.what()), false};
+    }
+    if (QString error = writeAtomically(path, bytes); !error.isEmpty()) {
+        return {error, false};
+    }
+    return {QObject::tr("Saved ") + QFileInfo(path).fileName(), true};
+}
+
 std::optional<QString> exportJob(std::span<const Design> designs, const RunPlan& plan, bool pdf,
                                  const SaveChooser& choose, QString* savedPath) {
     const QString chosen = choose(proposedFileName(pdf), pdf);
@@ -105,19 +118,11 @@ std::optional<QString> exportJob(std::span<const Design> designs, const RunPlan&
         return std::nullopt;
     }
     const QString path = withExtension(chosen, pdf);
-    QByteArray bytes;
-    try {
-        bytes = JobExports::make(designs, plan, pdf);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    if (QString error = writeAtomically(path, bytes); !error.isEmpty()) {
-        return error;
-    }
-    if (savedPath != nullptr) {
+    SaveOutcome outcome = saveJob(designs, plan, pdf, path);
+    if (outcome.saved && savedPath != nullptr) {
         *savedPath = path;
     }
-    return QObject::tr("Saved ") + QFileInfo(path).fileName();
+    return std::move(outcome.status);
 }
 
 }  // namespace loomvane

@@ -41,6 +41,18 @@ QString proposedFileName(bool pdf);
 // or an empty string on success.
 QString writeAtomically(const QString& path, const QByteArray& bytes);
 
+// What a save came to: the status line ("Saved <file name>" or the error's
+// description), and whether the file was written.
+struct SaveOutcome {
+    QString status;
+    bool saved = false;
+};
+
+// Builds the document and writes it atomically to `path`, which already ends
+// in the document's extension. Touches no widget: the window runs it on a
+// worker while the designs it reads stay as they are.
+SaveOutcome saveJob(std::span<const Design> designs, const RunPlan& plan, bool pdf, const QString& path);
+
 // The whole export: choose, build, write. The chosen name gets the
 // document's extension where it lacks it. Returns the new status line
 // ("Saved <file name>" or the error's description), or nothing on cancel;

@@ -265,6 +265,7 @@ TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
         QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
     });
     board.exportDocument(true);
+    ASSERT_TRUE(eventually([&] { return !board.saving(); }));
     EXPECT_EQ(board.state().status(), "Saved march.csv.pdf");
     EXPECT_TRUE(fs::exists(documents / "march.csv.pdf"));
     EXPECT_FALSE(fs::exists(documents / "march.csv"));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -358,6 +359,38 @@ TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
 }
 
 // ---- shortcuts
+
+TEST(Shortcuts, AreRefusedWhileASaveRuns) {
+    Desk desk;
+    QTemporaryDir folder;
+    desk.board.setSaveChooser([&](const QString& name, bool pdf) {
+        desk.saves.push_back(pdf);
+        return folder.filePath(name);
+    });
+    QWidget* focus = desk.board.queueColumn()->list();
+    focus->setFocus();
+    QApplication::processEvents();
+
+    key(focus, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(desk.board.saving());
+    // The outcome waits for this thread's event loop: until then every
+    // shortcut that would save again or replace the queue is refused.
+    key(focus, Qt::Key_P, Qt::ControlModifier);
+    key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    key(focus, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(desk.saves, std::vector<bool>{true});
+    EXPECT_EQ(desk.imports, 0);
+    EXPECT_EQ(desk.board.state().status(), QStringLiteral("Saving Work orders.pdf\u2026"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.board.saving(); }));
+    EXPECT_EQ(desk.board.state().status(), QStringLiteral("Saved Work orders.pdf"));
+    key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(desk.saves, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.board.saving(); }));
+    EXPECT_EQ(desk.board.state().status(), QStringLiteral("Saved Production schedule.csv"));
+    key(focus, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(desk.imports, 1);
+}
 
 TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {
     Desk desk;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include "desk/design_files.h"
 #include "desk/hoopboard.h"
@@ -127,6 +128,7 @@ TEST(DeskPanes, ExportUsesThePlanAsShownAndReportsInTheStatusLine) {
             button->click();
         }
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.board.saving(); }));
     EXPECT_EQ(w.board.state().status(), "Saved March run.csv");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

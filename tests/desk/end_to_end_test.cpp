@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cctype>
 #include <poppler-document.h>
 #include <poppler-page.h>
 
 #include "desk/hoopboard.h"
 #include "desk/setup_panel.h"
+#include "documents/job_exports.h"
 
 namespace loomvane {
 namespace {
@@ -22,6 +24,18 @@ QPushButton* button(QWidget* parent, const char* text) {
         }
     }
     return nullptr;
+}
+
+// A PDF with the date in its "/CreationDate (D:20261216195728Z)" cleared; the
+// length stays, so every offset after it is compared as written.
+QByteArray withoutCreationDate(QByteArray pdf) {
+    const QByteArray key = "/CreationDate (D:";
+    if (const qsizetype from = pdf.indexOf(key); from >= 0) {
+        for (qsizetype i = from + key.size(); i < pdf.size() && pdf[i] != ')'; ++i) {
+            pdf[i] = '0';
+        }
+    }
+    return pdf;
 }
 
 TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
@@ -42,9 +56,14 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         proposed.append(name);
         return folder.filePath(name);
     });
+    // Each document is built and written on a worker; its status follows.
     button(window.setupPanel(), "Schedule CSV\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saving Production schedule.csv\u2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
     EXPECT_EQ(window.state().status(), "Saved Production schedule.csv");
     button(window.setupPanel(), "Work order PDF\u2026")->click();
+    EXPECT_EQ(window.state().status(), "Saving Work orders.pdf\u2026");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
     EXPECT_EQ(window.state().status(), "Saved Work orders.pdf");
     EXPECT_EQ(proposed, (QStringList{"Production schedule.csv", "Work orders.pdf"}));
 
@@ -71,6 +90,16 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         std::erase_if(pageText, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         EXPECT_NE(pageText.find(std::to_string(k + 1) + "/3"), std::string::npos) << pageText;
     }
+
+    // Built and written on the worker, the work order is byte for byte the one
+    // built here on the GUI thread, but for the second Qt's writer stamps in
+    // as its creation date.
+    QFile written(folder.filePath("Work orders.pdf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray onWorker = written.readAll();
+    const QByteArray here = JobExports::make(designs, window.state().plan(), true);
+    EXPECT_TRUE(withoutCreationDate(onWorker) == withoutCreationDate(here))
+        << onWorker.size() << " bytes written, " << here.size() << " built here";
 }
 
 }  // namespace
