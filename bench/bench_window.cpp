@@ -120,6 +120,15 @@ double longestGapMs(const std::function<void()>& action, const std::function<boo
 }
 
 // The larger of two gaps, keeping the GUI thread's own time of the larger.
+// Handles events for one 16 ms frame, as a hand dragging at 60 Hz leaves the window.
+void runOneFrame() {
+    QElapsedTimer frame;
+    frame.start();
+    while (frame.elapsed() < 16) {
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+}
+
 double longer(double longest, double gap) {
     if (gap >= longest) {
         longestCpuMs = lastLongestCpuMs;
@@ -182,11 +191,7 @@ void windowBackwardScrub(benchmark::State& state) {
             [&] {
                 for (int value = loomvane::PreviewPane::kSliderSteps; value >= 0; value -= 200) {
                     slider->setValue(value);
-                    QElapsedTimer frame;
-                    frame.start();
-                    while (frame.elapsed() < 16) {
-                        QApplication::processEvents(QEventLoop::AllEvents, 2);
-                    }
+                    runOneFrame();
                 }
             },
             pictureShown));
@@ -207,11 +212,7 @@ void windowResize(benchmark::State& state) {
                 for (int step = 0; step < 40; ++step) {
                     const int grow = step < 20 ? step : 40 - step;
                     w.board.resize(1090 + 12 * grow, 695 + 8 * grow);
-                    QElapsedTimer frame;
-                    frame.start();
-                    while (frame.elapsed() < 16) {
-                        QApplication::processEvents(QEventLoop::AllEvents, 2);
-                    }
+                    runOneFrame();
                 }
             },
             pictureShown));

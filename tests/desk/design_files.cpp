@@ -8,6 +8,19 @@ namespace loomvane::testing {
 
 namespace fs = std::filesystem;
 
+Design designWithPasses(const char* name, int passes, int stitchesPerPass) {
+    Design design(name);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) {
+            ++design.colors;
+        }
+        for (int i = 0; i < stitchesPerPass; ++i) {
+            design.add(10, i % 2 == 0 ? 20 : -20, false);
+        }
+    }
+    return design;
+}
+
 std::vector<Design> designsNamed(std::initializer_list<const char*> names) {
     std::vector<Design> designs;
     for (const char* name : names) {

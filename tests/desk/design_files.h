@@ -27,6 +27,8 @@ std::vector<std::uint8_t> damagedBytes();
 
 // Empty designs with these names, in order.
 std::vector<Design> designsNamed(std::initializer_list<const char*> names);
+// A zigzag design of `passes` colour passes of `stitchesPerPass` stitches each.
+Design designWithPasses(const char* name, int passes, int stitchesPerPass);
 // The names of the desk's queue, in order.
 std::vector<std::string> namesOf(const DeskState& state);
 

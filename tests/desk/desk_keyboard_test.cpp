@@ -35,19 +35,6 @@
 namespace loomvane {
 namespace {
 
-Design designOf(const char* name, int passes, int stitchesPerPass) {
-    Design design(name);
-    for (int pass = 0; pass < passes; ++pass) {
-        if (pass > 0) {
-            ++design.colors;
-        }
-        for (int i = 0; i < stitchesPerPass; ++i) {
-            design.add(10, i % 2 == 0 ? 20 : -20, false);
-        }
-    }
-    return design;
-}
-
 // A shown, active window with a queue of five designs and no dialogs.
 struct Desk {
     Hoopboard board;
@@ -66,7 +53,7 @@ struct Desk {
         });
         std::vector<Design> designs;
         for (const char* name : {"one.dst", "two.pes", "three.dst", "four.dst", "five.pes"}) {
-            designs.push_back(designOf(name, 3, 20));
+            designs.push_back(testing::designWithPasses(name, 3, 20));
         }
         board.state().applyImport(ImportResult{std::move(designs), 0});
         board.show();

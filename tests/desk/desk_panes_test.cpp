@@ -31,26 +31,13 @@ bool eventually(Condition done) {
     return done();
 }
 
-Design designWithPasses(const char* name, int passes, int stitchesPerPass) {
-    Design design(name);
-    for (int pass = 0; pass < passes; ++pass) {
-        if (pass > 0) {
-            ++design.colors;
-        }
-        for (int i = 0; i < stitchesPerPass; ++i) {
-            design.add(10, i % 2 == 0 ? 20 : -20, false);
-        }
-    }
-    return design;
-}
-
 struct Window {
     Hoopboard board;
     Window() {
         board.setSampleFolders({});
         std::vector<Design> designs;
-        designs.push_back(designWithPasses("first.dst", 3, 40));
-        designs.push_back(designWithPasses("second.pes", 2, 30));
+        designs.push_back(testing::designWithPasses("first.dst", 3, 40));
+        designs.push_back(testing::designWithPasses("second.pes", 2, 30));
         board.state().applyImport(ImportResult{std::move(designs), 0});
         board.show();
     }
