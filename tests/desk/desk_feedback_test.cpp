@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "desk/design_files.h"
+#include "event_loop.h"
 #include "desk/hoopboard.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
@@ -35,15 +36,7 @@ std::string designName(int i) {
     return name;
 }
 
-template <typename Condition>
-bool eventually(Condition done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10'000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing::eventually;
 
 // ---- the status line
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "desk/design_files.h"
+#include "event_loop.h"
 #include "desk/hoopboard.h"
 #include "desk/setup_panel.h"
 #include "desk/stepper.h"
@@ -20,16 +21,7 @@
 namespace loomvane {
 namespace {
 
-// Runs the event loop until `done` holds or ten seconds have passed.
-template <typename Condition>
-bool eventually(Condition done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing::eventually;
 
 struct Window {
     Hoopboard board;

@@ -16,6 +16,7 @@
 
 #include <random>
 
+#include "event_loop.h"
 #include "preview/paint_helpers.h"
 #include "preview/synthetic_design.h"
 #include "preview/stitch_canvas.h"
@@ -191,15 +192,10 @@ TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
 namespace loomvane {
 namespace {
 
-// Runs the event loop until `done` holds or thirty seconds have passed.
+// The event loop until `done` holds, for at most thirty seconds.
 template <typename Condition>
 bool eventually(Condition done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 30'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
+    return testing::eventually(done, 30'000);
 }
 
 // Long jumps between random points across the whole design: each a dashed
