@@ -1,5 +1,6 @@
 // Tajima DST: a 512-byte header starting "LA:", then 3-byte records.
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "design/readers.h"
@@ -15,13 +16,17 @@ namespace {
 // other: each stays under 3 x 256).
 constexpr std::int64_t kBias = 128;
 using Step = std::uint32_t;
+// Set in the third byte's entry when the record is not a plain stitch (a
+// control bit, or the two low bits not both set): one test of the sum sends
+// every other record to the slow path. Bit 15 is clear in every sum of steps.
+constexpr Step kNotStitch = 1U << 15;
 struct BitWeight {
     int bit;
     int dx;
     int dy;
 };
 
-constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
+constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights, bool thirdByte = false) {
     std::array<Step, 256> table{};
     for (int value = 0; value < 256; ++value) {
         int dx = 0, dy = 0;
@@ -31,8 +36,9 @@ constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
                 dy += w.dy;
             }
         }
-        table[static_cast<std::size_t>(value)] =
-            static_cast<Step>(dx + kBias) | static_cast<Step>(dy + kBias) << 16;
+        const bool stitch = (value & 0xC3) == 0x03;
+        table[static_cast<std::size_t>(value)] = static_cast<Step>(dx + kBias) | static_cast<Step>(dy + kBias) << 16 |
+                                                 (thirdByte && !stitch ? kNotStitch : 0);
     }
     return table;
 }
@@ -40,7 +46,12 @@ constexpr std::array<Step, 256> stepTable(std::array<BitWeight, 8> weights) {
 constexpr auto kByte0 = stepTable({{{7, 0, -1}, {6, 0, 1}, {5, 0, -9}, {4, 0, 9}, {3, -9, 0}, {2, 9, 0}, {1, -1, 0}, {0, 1, 0}}});
 constexpr auto kByte1 = stepTable({{{7, 0, -3}, {6, 0, 3}, {5, 0, -27}, {4, 0, 27}, {3, -27, 0}, {2, 27, 0}, {1, -3, 0}, {0, 3, 0}}});
 // Bits 7, 6, 1 and 0 of the third byte are control bits and carry no weight.
-constexpr auto kByte2 = stepTable({{{5, 0, -81}, {4, 0, 81}, {3, -81, 0}, {2, 81, 0}, {7, 0, 0}, {6, 0, 0}, {1, 0, 0}, {0, 0, 0}}});
+constexpr auto kByte2 =
+    stepTable({{{5, 0, -81}, {4, 0, 81}, {3, -81, 0}, {2, 81, 0}, {7, 0, 0}, {6, 0, 0}, {1, 0, 0}, {0, 0, 0}}}, true);
+
+// The largest step a record holds on either axis, 1 + 3 + 9 + 27 + 81: every
+// step's length comes from the step length table.
+static_assert(121 < kStepTableSide);
 
 constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kRecordBytes = 3;
@@ -71,17 +82,21 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
     const std::uint8_t* record = bytes.data() + kHeaderBytes;
     for (std::size_t i = 0; i < records; ++i, record += kRecordBytes) {
         const std::uint8_t b2 = record[2];
-        if ((b2 & 0x03) != 0x03) {
-            throw JobError(kInvalidDstRecord);
-        }
         const Step sum = kByte0[record[0]] + kByte1[record[1]] + kByte2[b2];
-        const std::int64_t dx = static_cast<std::int64_t>(sum & 0xFFFF) - 3 * kBias;
+        const std::int64_t dx = static_cast<std::int64_t>(sum & 0x7FFF) - 3 * kBias;
         const std::int64_t dy = static_cast<std::int64_t>(sum >> 16) - 3 * kBias;
-        if ((b2 & 0xC0) == 0) {
-            // A stitch: by far the most common record.
-            append(dx, dy, false);
+        if ((sum & kNotStitch) == 0) {
+            // A stitch, by far the most common record. Its step is within the
+            // length table on both axes, so the length needs no range test.
+            x += dx;
+            y += dy;
+            const auto length = static_cast<std::size_t>(std::abs(dx) * kStepTableSide + std::abs(dy));
+            moves.push_back(Movement{x, y, pass, false, lengths[length]});
             stitched = true;
             continue;
+        }
+        if ((b2 & 0x03) != 0x03) {
+            throw JobError(kInvalidDstRecord);
         }
         if ((b2 & 0xF3) == 0xF3 && stitched) {
             return;

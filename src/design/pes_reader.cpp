@@ -1,4 +1,5 @@
 // PES: only the embedded PEC section is read, found through the offset at byte 8.
+#include <array>
 #include <vector>
 
 #include "design/readers.h"
@@ -6,6 +7,25 @@
 
 namespace loomvane::detail {
 namespace {
+
+// The lengths of the steps of two short coordinates, by their two bytes
+// (b0 << 7 | b1): a short pair's length without taking its signs apart.
+using ShortPairLengths = std::array<double, 128 * 128>;
+const ShortPairLengths& shortPairLengths() {
+    static const ShortPairLengths table = [] {
+        const StepTable& lengths = stepLengthTable();
+        ShortPairLengths t{};
+        for (int b0 = 0; b0 < 128; ++b0) {
+            for (int b1 = 0; b1 < 128; ++b1) {
+                const int dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b0 << 1)) >> 1;
+                const int dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(b1 << 1)) >> 1;
+                t[static_cast<std::size_t>(b0 << 7 | b1)] = stepLengthMM(lengths, dx, dy);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
 
 // The PEC stitch stream from `start` up to the exclusive end `end`, into the
 // empty `design`. The needle position and the pass are kept here rather than
@@ -19,6 +39,7 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
     std::int64_t pass = design.colors - 1;
     bool stitched = false;
     const StepTable& lengths = stepLengthTable();
+    const ShortPairLengths& pairLengths = shortPairLengths();
 
     // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate.
     // Both readings are made and one is kept by a mask, so the mix of short
@@ -44,6 +65,25 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
 
     while (true) {
         const std::uint8_t b = data[pos];
+        if (pos + 1 < end) {
+            const std::uint8_t b1 = data[pos + 1];
+            if (((b | b1) & 0x80) == 0) {
+                // Two short coordinates, the most common movement: a stitch
+                // whose next position is known at once, without waiting for
+                // the bytes, and whose step lies within the length table.
+                const std::int64_t dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b << 1)) >> 1;
+                const std::int64_t dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(b1 << 1)) >> 1;
+                x += dx;
+                y += dy;
+                moves.push_back(Movement{x, y, pass, false, pairLengths[static_cast<std::size_t>(b << 7 | b1)]});
+                stitched = true;
+                pos += 2;
+                if (pos >= end) {
+                    throw JobError(kUnsupported);
+                }
+                continue;
+            }
+        }
         if (b == 0xFF && stitched && (pos + 1 == end || data[pos + 1] == 0x00)) {
             return;
         }
@@ -53,18 +93,9 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
             pass = design.colors - 1;
         } else {
             std::int64_t dx = 0, dy = 0;
-            bool jump = false;
-            if (pos + 1 < end && ((b | data[pos + 1]) & 0x80) == 0) {
-                // Two short coordinates, the most common movement: the next
-                // position is known at once, without waiting for the bytes.
-                dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b << 1)) >> 1;
-                dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(data[pos + 1] << 1)) >> 1;
-                pos += 2;
-            } else {
-                const bool jumpX = coordinate(kIncompleteCoordinate, dx);
-                const bool jumpY = coordinate(kIncompleteCoordinate, dy);
-                jump = jumpX | jumpY;
-            }
+            const bool jumpX = coordinate(kIncompleteCoordinate, dx);
+            const bool jumpY = coordinate(kIncompleteCoordinate, dy);
+            const bool jump = jumpX | jumpY;
             x += dx;
             y += dy;
             moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
