@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace loomvane {
@@ -263,7 +265,7 @@ constexpr std::int64_t kRepeatMinMoves = 256;
 // so a repeated round settles within 255 rounds; past that, paint on.
 constexpr int kRepeatMaxProbes = 300;
 // Walks shorter than this are painted in one band: the threads would cost more.
-constexpr std::int64_t kBandMinMoves = 4096;
+constexpr std::int64_t kBandMinMoves = 1024;
 // How far beyond its end points a segment can tint a pixel, in points: half
 // the widest pen plus the antialiased fringe, generously.
 constexpr double kSegmentReach = 3.0;
@@ -282,13 +284,13 @@ public:
         batch_.reserve(batchLines_);
     }
 
-    void setBand(QImage* image, int topRow, int endRow) {
+    // Paints only what can reach `area` (device pixels) of `image`.
+    void setBand(QImage* image, QRect area) {
         image_ = image;
-        topRow_ = topRow;
-        endRow_ = endRow;
+        area_ = area;
         const double ratio = image->devicePixelRatio();
-        reachTop_ = topRow / ratio - kSegmentReach;
-        reachBottom_ = endRow / ratio + kSegmentReach;
+        reach_ = QRectF(area.left() / ratio - kSegmentReach, area.top() / ratio - kSegmentReach,
+                        area.width() / ratio + 2 * kSegmentReach, area.height() / ratio + 2 * kSegmentReach);
     }
 
     // Paints movements [from, to) with the needle at `needle`; false when stopped.
@@ -357,7 +359,9 @@ private:
     }
 
     bool reachesBand(QPointF a, QPointF b) const {
-        return image_ == nullptr || (std::max(a.y(), b.y()) >= reachTop_ && std::min(a.y(), b.y()) <= reachBottom_);
+        return image_ == nullptr ||
+               (std::max(a.y(), b.y()) >= reach_.top() && std::min(a.y(), b.y()) <= reach_.bottom() &&
+                std::max(a.x(), b.x()) >= reach_.left() && std::min(a.x(), b.x()) <= reach_.right());
     }
 
     // The plain walk over [from, to): the drawing's rule for each movement.
@@ -407,7 +411,7 @@ private:
         const double ratio = image_->devicePixelRatio();
         const QRectF device(QPointF((minX - kSegmentReach) * ratio, (minY - kSegmentReach) * ratio),
                             QPointF((maxX + kSegmentReach) * ratio, (maxY + kSegmentReach) * ratio));
-        return device.toAlignedRect().intersected(QRect(0, topRow_, image_->width(), endRow_ - topRow_));
+        return device.toAlignedRect().intersected(area_);
     }
 
     // A run [from, runEnd) in which each movement equals the one `period`
@@ -459,9 +463,95 @@ private:
     std::vector<QLineF> batch_;
     std::size_t batchEntry_ = 0;
     QImage* image_ = nullptr;
-    int topRow_ = 0, endRow_ = 0;
-    double reachTop_ = 0, reachBottom_ = 0;
+    QRect area_;
+    QRectF reach_;
 };
+
+// The work of painting one segment, counted in pixels of line: a fixed part,
+// as much as this many pixels, plus its length.
+constexpr double kSegmentBaseCost = 40.0;
+// Bands narrower than this are not worth a thread.
+constexpr int kBandMinPixels = 32;
+// Segments looked at to place the band edges, at most.
+constexpr std::int64_t kSplitSamples = 8192;
+
+// Areas of `image` (device pixels) for `count` threads to paint movements
+// [from, to) side by side: rows or columns, whichever gives the busiest band
+// the least work. A segment's work is estimated from its length and counted
+// in every band it can reach; edges are placed at quantiles of that work.
+std::vector<QRect> splitIntoBands(const StitchDrawing& drawing, const StitchFit& fit, std::int64_t from,
+                                  std::int64_t to, QPointF needle, const QImage& image, int count) {
+    struct Piece {
+        std::array<double, 2> low;  // x, y
+        std::array<double, 2> high;
+        double cost;
+    };
+    const double ratio = image.devicePixelRatio();
+    const double reach = kSegmentReach * ratio;
+    const Movement* moves = drawing.design.moves.data();
+    const std::int64_t stride = std::max<std::int64_t>((to - from) / kSplitSamples, 1);
+    std::vector<Piece> pieces;
+    pieces.reserve(static_cast<std::size_t>((to - from) / stride + 1));
+    for (std::int64_t i = from; i < to; i += stride) {
+        const Movement& m = moves[i];
+        if ((drawing.band >= 0 && m.color != drawing.band) || (m.jump && !m.alert())) {
+            continue;  // paints nothing
+        }
+        const QPointF a = (i == from ? needle : fit.map(moves[i - 1].x, moves[i - 1].y)) * ratio;
+        const QPointF b = fit.map(m.x, m.y) * ratio;
+        pieces.push_back({{std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach},
+                          {std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach},
+                          kSegmentBaseCost + std::abs(b.x() - a.x()) + std::abs(b.y() - a.y())});
+    }
+
+    std::vector<QRect> best{image.rect()};
+    double bestWorst = std::numeric_limits<double>::infinity();
+    for (const int axis : {0, 1}) {
+        const int extent = axis == 0 ? image.width() : image.height();
+        if (extent < count * kBandMinPixels || pieces.empty()) {
+            continue;
+        }
+        // The work by the line (row or column) its segment's middle is in.
+        std::vector<double> work(static_cast<std::size_t>(extent), 0.0);
+        double total = 0;
+        for (const Piece& piece : pieces) {
+            const int line = std::clamp(static_cast<int>((piece.low[axis] + piece.high[axis]) / 2), 0, extent - 1);
+            work[static_cast<std::size_t>(line)] += piece.cost;
+            total += piece.cost;
+        }
+        std::vector<int> edges{0};
+        double sum = 0;
+        int line = 0;
+        for (int k = 1; k < count; ++k) {
+            while (line < extent && sum + work[static_cast<std::size_t>(line)] < total * k / count) {
+                sum += work[static_cast<std::size_t>(line++)];
+            }
+            edges.push_back(std::clamp(line, edges.back() + kBandMinPixels, extent - (count - k) * kBandMinPixels));
+        }
+        edges.push_back(extent);
+        // The busiest band's work, each segment counted in every band it reaches.
+        double worst = 0;
+        for (int k = 0; k < count; ++k) {
+            double bandWork = 0;
+            for (const Piece& piece : pieces) {
+                if (piece.high[axis] >= edges[static_cast<std::size_t>(k)] &&
+                    piece.low[axis] < edges[static_cast<std::size_t>(k) + 1]) {
+                    bandWork += piece.cost;
+                }
+            }
+            worst = std::max(worst, bandWork);
+        }
+        if (worst < bestWorst) {
+            bestWorst = worst;
+            best.clear();
+            for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+                best.push_back(axis == 0 ? QRect(edges[k], 0, edges[k + 1] - edges[k], image.height())
+                                         : QRect(0, edges[k], image.width(), edges[k + 1] - edges[k]));
+            }
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -476,72 +566,58 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
     if (from >= to || image.isNull()) {
         return stop == nullptr || !stop->load();
     }
-    // The canvas is split into bands of rows, one per thread. Each band is
-    // painted on a whole canvas of its own, not through a clip: the raster
-    // engine cuts a line that leaves the clip, which shifts its antialiasing
-    // by a level here and there along the line. Every segment that can reach
-    // a band's rows is painted there, in order and whole, exactly as on the
-    // shared canvas, so the band's rows end up the same; then they are copied
-    // back. Band 0 paints on the image itself.
+    // The canvas is split into bands, one per thread: bands of rows or of
+    // columns, whichever shares out the work better. Each band is painted on
+    // a whole canvas of its own, not through a clip: the raster engine cuts a
+    // line that leaves the clip, which shifts its antialiasing by a level here
+    // and there along the line. Every segment that can reach a band is painted
+    // there, in order and whole, exactly as on the shared canvas, so the
+    // band's pixels end up the same; then they are copied back. Band 0 paints
+    // on the image itself.
     const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
-    int bandCount = to - from >= kBandMinMoves ? std::clamp(threads, 1, image.height() / 32) : 1;
-
-    std::vector<int> edges{0};
-    if (bandCount > 1) {
-        // Bands of about equal work: cut at quantiles of where the needle goes.
-        std::vector<double> rows;
-        const std::int64_t stride = std::max<std::int64_t>((to - from) / 4096, 1);
-        for (std::int64_t i = from; i < to; i += stride) {
-            const Movement& m = design.moves[static_cast<std::size_t>(i)];
-            rows.push_back(fit.map(m.x, m.y).y() * image.devicePixelRatio());
-        }
-        std::sort(rows.begin(), rows.end());
-        for (int k = 1; k < bandCount; ++k) {
-            const double cut = rows[rows.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(bandCount)];
-            edges.push_back(std::clamp(static_cast<int>(cut), edges.back() + 1, image.height() - (bandCount - k)));
-        }
-    }
-    edges.push_back(image.height());
+    const std::vector<QRect> areas = to - from >= kBandMinMoves && threads > 1
+                                         ? splitIntoBands(*this, fit, from, to, needle, image, threads)
+                                         : std::vector<QRect>{image.rect()};
 
     struct Band {
         QImage* canvas;
-        int top;
-        int end;
+        QRect area;
         bool done = false;
     };
-    // A band's own canvas needs the picture only in the band's rows: a
+    // A band's own canvas needs the picture only in the band's area: a
     // segment reads and writes only the pixels it tints, and only the band's
-    // rows are kept. The canvases are kept per thread for the next walk, so
-    // no fresh memory is touched each time.
+    // area is kept. The canvases are kept per thread for the next walk, so no
+    // fresh memory is touched each time.
     thread_local std::vector<QImage> ownCanvases;
-    ownCanvases.resize(std::max<std::size_t>(ownCanvases.size(), static_cast<std::size_t>(bandCount - 1)));
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
+    ownCanvases.resize(std::max(ownCanvases.size(), areas.size() - 1));
+    const auto copyArea = [](const QImage& from, QImage& into, QRect area) {
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::memcpy(into.scanLine(y) + area.left() * 4, from.constScanLine(y) + area.left() * 4, bytes);
+        }
+    };
     std::vector<Band> bands;
-    for (int k = 0; k < bandCount; ++k) {
-        const int top = edges[static_cast<std::size_t>(k)];
-        const int end = edges[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 0; k < areas.size(); ++k) {
         QImage* canvas = &image;
         if (k > 0) {
-            QImage& own = ownCanvases[static_cast<std::size_t>(k - 1)];
+            QImage& own = ownCanvases[k - 1];
             if (own.size() != image.size() || own.format() != image.format() ||
                 own.bytesPerLine() != image.bytesPerLine()) {
                 own = QImage(image.size(), image.format());
             }
             own.setDevicePixelRatio(image.devicePixelRatio());
-            for (int y = top; y < end; ++y) {
-                std::memcpy(own.scanLine(y), image.constScanLine(y), rowBytes);
-            }
+            copyArea(image, own, areas[k]);
             canvas = &own;
         }
-        bands.push_back({canvas, top, end});
+        bands.push_back({canvas, areas[k]});
     }
     const auto paintBand = [&](Band& band) {
         QPainter painter(band.canvas);
         Walk walk(*this, painter, fit, stop);
-        walk.setBand(band.canvas, band.top, band.end);
+        walk.setBand(band.canvas, band.area);
         band.done = walk.run(from, to, needle);
     };
-    if (bandCount == 1) {
+    if (bands.size() == 1) {
         paintBand(bands.front());
     } else {
         QtConcurrent::blockingMap(bands, paintBand);
@@ -550,9 +626,7 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
         return false;
     }
     for (std::size_t k = 1; k < bands.size(); ++k) {
-        for (int y = bands[k].top; y < bands[k].end; ++y) {
-            std::memcpy(image.scanLine(y), bands[k].canvas->constScanLine(y), rowBytes);
-        }
+        copyArea(*bands[k].canvas, image, bands[k].area);
     }
     return true;
 }
