@@ -216,10 +216,26 @@ const QImage* keptGround(QPainter& painter, QSizeF size) {
 
 void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
     if (const QImage* ground = keptGround(painter, size)) {
+        // Copied, not blended: the kept ground is opaque, so it is the same.
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPointF(0, 0), *ground);
-    } else {
-        strokeGround(painter, size);
+        painter.restore();
+        return;
     }
+    QPaintDevice* device = painter.device();
+    if (device != nullptr && device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        if (QSizeF(image->size()) != size * image->devicePixelRatio()) {
+            // A fractional canvas: the ground leaves its last row and column
+            // part-covered, and they must not pick up what the image held.
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(image->size()) / image->devicePixelRatio()), Qt::transparent);
+            painter.restore();
+        }
+    }
+    strokeGround(painter, size);
 }
 
 namespace {

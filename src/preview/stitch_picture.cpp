@@ -3,8 +3,46 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace loomvane {
+namespace {
+
+// Checkpoints keep the picture without its alpha channel. The ground is
+// opaque and every stitch is blended over it, so every pixel's alpha is 255:
+// three bytes of four say all, and more checkpoints fit the budget. A picture
+// with a pixel that is not opaque (a canvas of a fractional pixel size leaves
+// its last row part-covered) is kept whole.
+constexpr QImage::Format kCheckpointFormat = QImage::Format_RGB888;
+
+QImage keptCopy(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (!std::all_of(line, line + picture.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) {
+            return picture;
+        }
+    }
+    return picture.convertToFormat(kCheckpointFormat);
+}
+
+// Puts a checkpoint's pixels back into a picture of the same size.
+void restore(const QImage& kept, QImage& picture) {
+    if (kept.format() == picture.format()) {
+        for (int y = 0; y < kept.height(); ++y) {
+            std::memcpy(picture.scanLine(y), kept.constScanLine(y), static_cast<std::size_t>(kept.width()) * 4);
+        }
+        return;
+    }
+    for (int y = 0; y < kept.height(); ++y) {
+        const uchar* from = kept.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < kept.width(); ++x, from += 3) {
+            to[x] = qRgb(from[0], from[1], from[2]);
+        }
+    }
+}
+
+}  // namespace
 
 std::size_t StitchPicture::checkpointBytes() const {
     std::size_t bytes = 0;
@@ -43,8 +81,9 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         fit_ = fitDesign(designBounds(drawing.design), QSizeF(size));
         checkpoints_.clear();
         checkpoints_.shrink_to_fit();
-        const auto imageBytes = static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()) * 4;
-        const std::size_t room = std::min(kMaxCheckpoints, kCheckpointBudgetBytes / imageBytes);
+        const auto keptLineBytes = (static_cast<std::size_t>(pixels.width()) * 3 + 3) / 4 * 4;
+        const std::size_t room = std::min(
+            kMaxCheckpoints, kCheckpointBudgetBytes / (keptLineBytes * static_cast<std::size_t>(pixels.height())));
         spacing_ = count >= kCheckpointMinMoves && room > 0
                        ? (count + static_cast<std::int64_t>(room)) / static_cast<std::int64_t>(room + 1)
                        : 0;
@@ -56,19 +95,19 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
                                         [](std::int64_t at, const Checkpoint& c) { return at < c.shown; });
     const Checkpoint* nearest = after != checkpoints_.begin() ? &*(after - 1) : nullptr;
     if (!valid_ || shown < shown_ || (nearest != nullptr && nearest->shown > shown_)) {
+        if (image_.size() != pixels || !image_.isDetached()) {
+            // The last picture is still shown: paint on the one before it,
+            // once let go, rather than on fresh memory.
+            std::swap(image_, spare_);
+            if (image_.size() != pixels || !image_.isDetached()) {
+                image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            }
+        }
+        image_.setDevicePixelRatio(devicePixelRatio);
         if (nearest != nullptr) {
-            image_ = nearest->image;  // shared until painted on
+            restore(nearest->image, image_);
             shown_ = nearest->shown;
         } else {
-            if (image_.size() != pixels || !image_.isDetached()) {
-                // The last picture is still shown: paint on the one before it,
-                // once let go, rather than on fresh memory.
-                std::swap(image_, spare_);
-                if (image_.size() != pixels || !image_.isDetached()) {
-                    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-                }
-            }
-            image_.setDevicePixelRatio(devicePixelRatio);
             QPainter painter(&image_);
             StitchDrawing::paintGround(painter, QSizeF(size));
             shown_ = 0;
@@ -100,7 +139,10 @@ bool StitchPicture::paintUpTo(const StitchDrawing& drawing, std::int64_t to, con
             const auto at = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), shown_,
                                              [](const Checkpoint& c, std::int64_t value) { return c.shown < value; });
             if (at == checkpoints_.end() || at->shown != shown_) {
-                checkpoints_.insert(at, Checkpoint{shown_, image_});  // shared; copied when painted on next
+                QImage kept = keptCopy(image_);
+                if (checkpointBytes() + static_cast<std::size_t>(kept.sizeInBytes()) <= kCheckpointBudgetBytes) {
+                    checkpoints_.insert(at, Checkpoint{shown_, std::move(kept)});
+                }
             }
         }
     }

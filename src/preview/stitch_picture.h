@@ -24,10 +24,10 @@ namespace loomvane {
 class StitchPicture {
 public:
     // Checkpoints are kept for designs of at least this many movements, at
-    // most 16 of them and never more than 32 MB of them.
+    // most 32 of them and never more than 32 MB of them (22 at 800 x 600).
     static constexpr std::int64_t kCheckpointMinMoves = 65'536;
     static constexpr std::size_t kCheckpointBudgetBytes = 32u << 20;
-    static constexpr std::size_t kMaxCheckpoints = 16;
+    static constexpr std::size_t kMaxCheckpoints = 32;
 
     // Brings the picture up to `drawing` on a canvas of `size` points at
     // `devicePixelRatio`; returns the picture (device pixels, ratio set).
@@ -46,7 +46,7 @@ private:
 
     struct Checkpoint {
         std::int64_t shown;  // movements painted
-        QImage image;
+        QImage image;  // the picture without its alpha channel
     };
 
     QImage image_;

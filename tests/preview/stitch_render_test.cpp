@@ -147,9 +147,9 @@ TEST(StitchPicture, BackwardMovesRepaintFromCheckpointsPixelForPixel) {
         const QImage& kept = picture.update(StitchDrawing{design, -1, progress}, size, 1.0);
         ASSERT_EQ(differingPixels(kept, referencePaint(design, -1, progress, size)), 0) << "at " << progress;
     }
-    // At most 16 copies of the picture, well inside the 32 MB.
+    // At most 32 copies of the picture, three bytes a pixel, well inside the 32 MB.
     EXPECT_GT(picture.checkpointBytes(), 0u);
-    EXPECT_LE(picture.checkpointBytes(), 16u * 400 * 300 * 4);
+    EXPECT_LE(picture.checkpointBytes(), 32u * 400 * 300 * 3);
 
     // A stop part way leaves the checkpoints whole: the next move starts from one.
     std::atomic<bool> stop{true};
@@ -160,10 +160,23 @@ TEST(StitchPicture, BackwardMovesRepaintFromCheckpointsPixelForPixel) {
 
     // Another pass, size or design lets go of them.
     picture.update(StitchDrawing{design, 2, 0.3}, size, 1.0);
-    EXPECT_LE(picture.checkpointBytes(), 16u * 400 * 300 * 4);
+    EXPECT_LE(picture.checkpointBytes(), 32u * 400 * 300 * 3);
     const Design small = testing::syntheticDesign(3000);
     picture.update(StitchDrawing{small, -1, 1.0}, size, 1.0);
     EXPECT_EQ(picture.checkpointBytes(), 0u);
+}
+
+TEST(StitchPicture, CheckpointsOfAFractionalCanvasRepaintPixelForPixel) {
+    // 401 x 301 points at 1.5 leave the last row and column of pixels partly
+    // covered by the ground: not opaque, so the checkpoints keep them whole.
+    const Design design = testing::syntheticDesign(StitchPicture::kCheckpointMinMoves + 4000, 3, 8);
+    const QSize size{401, 301};
+    StitchPicture picture;
+    for (const double progress : {1.0, 0.55, 0.9}) {
+        const QImage& kept = picture.update(StitchDrawing{design, -1, progress}, size, 1.5);
+        ASSERT_EQ(differingPixels(kept, referencePaint(design, -1, progress, size, 1.5)), 0) << "at " << progress;
+    }
+    EXPECT_LE(picture.checkpointBytes(), StitchPicture::kCheckpointBudgetBytes);
 }
 
 TEST(StitchPicture, CheckpointsStayWithin32MegabytesAt800By600) {
