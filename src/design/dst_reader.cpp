@@ -72,13 +72,16 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
     std::int64_t x = 0, y = 0;
     std::int64_t pass = design.colors - 1;
     const StepTable& lengths = stepLengthTable();
+    // An end record only counts after the first stitch: there has been one
+    // once the list holds more movements than the jumps appended.
+    std::size_t jumps = 0;
     const auto append = [&](std::int64_t dx, std::int64_t dy, bool jump) {
         x += dx;
         y += dy;
         moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+        jumps += jump ? 1 : 0;
     };
 
-    bool stitched = false;  // an end record only counts after the first stitch
     const std::uint8_t* record = bytes.data() + kHeaderBytes;
     for (std::size_t i = 0; i < records; ++i, record += kRecordBytes) {
         const std::uint8_t b2 = record[2];
@@ -92,13 +95,12 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
             y += dy;
             const auto length = static_cast<std::size_t>(std::abs(dx) * kStepTableSide + std::abs(dy));
             moves.push_back(Movement{x, y, pass, false, lengths[length]});
-            stitched = true;
             continue;
         }
         if ((b2 & 0x03) != 0x03) {
             throw JobError(kInvalidDstRecord);
         }
-        if ((b2 & 0xF3) == 0xF3 && stitched) {
+        if ((b2 & 0xF3) == 0xF3 && moves.size() > jumps) {
             return;
         }
         if ((b2 & 0xC3) == 0xC3) {

@@ -37,7 +37,9 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
     std::uint64_t pos = start;
     std::int64_t x = 0, y = 0;
     std::int64_t pass = design.colors - 1;
-    bool stitched = false;
+    // An end code only counts after the first stitch: there has been one
+    // once the list holds more movements than the jumps appended.
+    std::size_t jumps = 0;
     const StepTable& lengths = stepLengthTable();
     const ShortPairLengths& pairLengths = shortPairLengths();
 
@@ -76,7 +78,6 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
                 x += dx;
                 y += dy;
                 moves.push_back(Movement{x, y, pass, false, pairLengths[static_cast<std::size_t>(b << 7 | b1)]});
-                stitched = true;
                 pos += 2;
                 if (pos >= end) {
                     throw JobError(kUnsupported);
@@ -84,7 +85,7 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
                 continue;
             }
         }
-        if (b == 0xFF && stitched && (pos + 1 == end || data[pos + 1] == 0x00)) {
+        if (b == 0xFF && moves.size() > jumps && (pos + 1 == end || data[pos + 1] == 0x00)) {
             return;
         }
         if (b == 0xFE && pos + 2 < end && data[pos + 1] == 0xB0) {
@@ -99,7 +100,7 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
             x += dx;
             y += dy;
             moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
-            stitched |= !jump;
+            jumps += jump ? 1 : 0;
         }
         if (pos >= end) {
             throw JobError(kUnsupported);
