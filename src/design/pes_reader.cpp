@@ -43,9 +43,9 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
     const StepTable& lengths = stepLengthTable();
     const ShortPairLengths& pairLengths = shortPairLengths();
 
-    // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate.
-    // Both readings are made and one is kept by a mask, so the mix of short
-    // and long coordinates costs no mispredicted branches.
+    // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate,
+    // checked against the end of the stream. Both readings are made and one
+    // is kept by a mask, so the mix of short and long ones costs no branch.
     const auto coordinate = [&](const char* incomplete, std::int64_t& value) {
         if (pos >= end) {
             throw JobError(incomplete);
@@ -84,6 +84,23 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
                 }
                 continue;
             }
+        }
+        if (b >= 0x80 && b < 0xFE && pos + 2 < end && data[pos + 2] < 0x80) {
+            // A long x and a short y: the next most common movement, a long
+            // stitch or the travel of a jump.
+            const std::int64_t dx =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(((b & 0x0F) << 12) | (data[pos + 1] << 4))) >> 4;
+            const std::int64_t dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(data[pos + 2] << 1)) >> 1;
+            const bool jump = (b & 0x30) != 0;
+            x += dx;
+            y += dy;
+            moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+            jumps += jump ? 1 : 0;
+            pos += 3;
+            if (pos >= end) {
+                throw JobError(kUnsupported);
+            }
+            continue;
         }
         if (b == 0xFF && moves.size() > jumps && (pos + 1 == end || data[pos + 1] == 0x00)) {
             return;
