@@ -81,7 +81,11 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         fit_ = fitDesign(designBounds(drawing.design), QSizeF(size));
         checkpoints_.clear();
         checkpoints_.shrink_to_fit();
-        const auto keptLineBytes = (static_cast<std::size_t>(pixels.width()) * 3 + 3) / 4 * 4;
+        // A canvas of a fractional pixel size has a part-covered edge that
+        // is not opaque: its checkpoints keep all four bytes of a pixel.
+        const bool opaque = QSizeF(pixels) == QSizeF(size) * devicePixelRatio;
+        const auto width = static_cast<std::size_t>(pixels.width());
+        const std::size_t keptLineBytes = opaque ? (width * 3 + 3) / 4 * 4 : width * 4;
         const std::size_t room = std::min(
             kMaxCheckpoints, kCheckpointBudgetBytes / (keptLineBytes * static_cast<std::size_t>(pixels.height())));
         spacing_ = count >= kCheckpointMinMoves && room > 0
