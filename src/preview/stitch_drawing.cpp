@@ -186,13 +186,15 @@ void strokeGround(QPainter& painter, QSizeF size) {
 // canvas, more than the stitches of a small design. The ground is opaque, so a
 // kept copy drawn 1:1 onto an image of the same format and pixel density gives
 // the very same pixels; any other device is painted directly.
-const QImage* keptGround(QPainter& painter, QSizeF size) {
+// The image the painter paints on, or null for any other device.
+const QImage* paintedImage(QPainter& painter) {
     QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return nullptr;
-    }
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied) {
+    return device != nullptr && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+}
+
+const QImage* keptGround(QPainter& painter, QSizeF size) {
+    const QImage* image = paintedImage(painter);
+    if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
         return nullptr;
     }
     const double ratio = image->devicePixelRatio();
@@ -223,9 +225,7 @@ void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {
         painter.restore();
         return;
     }
-    QPaintDevice* device = painter.device();
-    if (device != nullptr && device->devType() == QInternal::Image) {
-        const auto* image = static_cast<const QImage*>(device);
+    if (const QImage* image = paintedImage(painter)) {
         if (QSizeF(image->size()) != size * image->devicePixelRatio()) {
             // A fractional canvas: the ground leaves its last row and column
             // part-covered, and they must not pick up what the image held.
