@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "design/readers.h"
+#include "design/ssse3.h"
 #include "design/step.h"
 
 namespace loomvane::detail {
@@ -26,6 +27,108 @@ const ShortPairLengths& shortPairLengths() {
     }();
     return table;
 }
+
+// A short coordinate: seven-bit two's complement.
+inline std::int64_t shortCoordinate(std::uint32_t c) {
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(c << 1)) >> 1;
+}
+
+// A long coordinate from its two bytes: twelve-bit two's complement.
+inline std::int64_t longCoordinate(std::uint32_t c, std::uint32_t d) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(((c & 0x0F) << 12) | (d << 4))) >> 4;
+}
+
+// Where the stream's decoding stands.
+struct Needle {
+    std::int64_t x = 0, y = 0;
+    std::int64_t pass = 0;
+    std::size_t jumps = 0;  // jumps appended
+};
+
+// A long x and a short y at `p`, the next most common movement after two
+// short coordinates: a long stitch or the travel of a jump.
+inline void appendLongShort(const std::uint8_t* p, std::vector<Movement>& moves, std::int64_t& x, std::int64_t& y,
+                            std::int64_t pass, std::size_t& jumps, const StepTable& lengths) {
+    const std::int64_t dx = longCoordinate(p[0], p[1]);
+    const std::int64_t dy = shortCoordinate(p[2]);
+    const bool jump = (p[0] & 0x30) != 0;
+    x += dx;
+    y += dy;
+    moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
+    jumps += jump ? 1 : 0;
+}
+
+// Whether the three bytes at `p` are a long x (no colour change or end code)
+// and a short y.
+inline bool isLongShort(const std::uint8_t* p) {
+    return p[0] >= 0x80 && p[0] < 0xFE && p[2] < 0x80;
+}
+
+#ifdef LOOMVANE_SSSE3_BLOCKS
+constexpr int kBlockPairs = 16;
+
+// Appends short pairs (two bytes under 0x80: a stitch) from `pos` on,
+// sixteen at a time, and the long-x short-y movements between them, while at
+// least a block is left before the end; returns at any other movement or
+// near the end with the first byte not read. A run of short pairs is read this
+// way from its first pair on, where the processor has SSSE3.
+LOOMVANE_SSSE3 std::uint64_t appendBlocks(const std::uint8_t* data, std::uint64_t pos, std::uint64_t end,
+                                          std::vector<Movement>& moves, Needle& needle, const StepTable& lengths) {
+    // The first bytes of the pairs into the low half, the second ones into the high half.
+    constexpr std::array<std::int8_t, 16> kSplit{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
+    const __m128i split = loadBytes(kSplit);
+    const __m128i signBit = _mm_set1_epi8(0x40);
+    alignas(16) std::array<std::int8_t, kBlockPairs> dxs{}, dys{};
+    alignas(16) std::array<std::uint16_t, kBlockPairs> steps{};  // |dx| * kStepTableSide + |dy|
+    std::int64_t x = needle.x, y = needle.y;
+    const std::int64_t pass = needle.pass;
+    std::size_t jumps = needle.jumps;
+    while (end - pos > 2 * kBlockPairs) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 16));
+        const auto longBytes = static_cast<unsigned>(_mm_movemask_epi8(a)) | static_cast<unsigned>(_mm_movemask_epi8(b))
+                                                                                 << 16;
+        const int count = longBytes == 0 ? kBlockPairs : __builtin_ctz(longBytes) / 2;
+        if (count > 0) {
+            // Seven-bit two's complement: (v ^ 0x40) - 0x40.
+            const __m128i sa = _mm_shuffle_epi8(_mm_sub_epi8(_mm_xor_si128(a, signBit), signBit), split);
+            const __m128i sb = _mm_shuffle_epi8(_mm_sub_epi8(_mm_xor_si128(b, signBit), signBit), split);
+            const __m128i dx = _mm_unpacklo_epi64(sa, sb);
+            const __m128i dy = _mm_unpackhi_epi64(sa, sb);
+            _mm_store_si128(reinterpret_cast<__m128i*>(dxs.data()), dx);
+            _mm_store_si128(reinterpret_cast<__m128i*>(dys.data()), dy);
+            // The step length table's index, |dx| * 128 + |dy|, in 16 bits:
+            // (2|dy| + 256|dx|) / 2, as 2|dy| still fits a byte. Short steps
+            // use few of its rows, which stay in the cache; the table by the
+            // two bytes would spread them over all of it.
+            static_assert(kStepTableSide == 128);
+            const __m128i ax = _mm_abs_epi8(dx);
+            const __m128i ay2 = _mm_add_epi8(_mm_abs_epi8(dy), _mm_abs_epi8(dy));
+            _mm_store_si128(reinterpret_cast<__m128i*>(steps.data()), _mm_srli_epi16(_mm_unpacklo_epi8(ay2, ax), 1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(steps.data() + 8),
+                            _mm_srli_epi16(_mm_unpackhi_epi8(ay2, ax), 1));
+            for (int i = 0; i < count; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                x += dxs[k];
+                y += dys[k];
+                moves.push_back(Movement{x, y, pass, false, lengths[steps[k]]});
+            }
+            pos += 2 * static_cast<std::uint64_t>(count);
+        }
+        // More than 32 bytes were left and at most 30 taken: the three bytes
+        // of a movement can be looked at.
+        if (count < kBlockPairs) {
+            if (!isLongShort(data + pos) || pos + 3 >= end) {
+                break;
+            }
+            appendLongShort(data + pos, moves, x, y, pass, jumps, lengths);
+            pos += 3;
+        }
+    }
+    needle = {x, y, pass, jumps};
+    return pos;
+}
+#endif
 
 // The PEC stitch stream from `start` up to the exclusive end `end`, into the
 // empty `design`. The needle position and the pass are kept here rather than
@@ -56,25 +159,37 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
             throw JobError(kIncompleteLongCoordinate);
         }
         const std::uint32_t d = data[pos + isLong];  // the first byte again for a short one: unused
-        const std::int64_t shortValue = static_cast<std::int8_t>(static_cast<std::uint8_t>(c << 1)) >> 1;
-        const std::int64_t longValue =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(((c & 0x0F) << 12) | (d << 4))) >> 4;
+        const std::int64_t shortValue = shortCoordinate(c);
+        const std::int64_t longValue = longCoordinate(c, d);
         const std::int64_t keepLong = -static_cast<std::int64_t>(isLong);
         value = (longValue & keepLong) | (shortValue & ~keepLong);
         pos += 1 + isLong;
         return (isLong & static_cast<std::uint32_t>((c & 0x30) != 0)) != 0;
     };
 
+#ifdef LOOMVANE_SSSE3_BLOCKS
+    const bool blocks = hasSsse3();
+#endif
     while (true) {
         const std::uint8_t b = data[pos];
         if (pos + 1 < end) {
             const std::uint8_t b1 = data[pos + 1];
             if (((b | b1) & 0x80) == 0) {
+#ifdef LOOMVANE_SSSE3_BLOCKS
+                if (blocks && end - pos > 2 * kBlockPairs) {
+                    Needle needle{x, y, pass, jumps};
+                    pos = appendBlocks(data, pos, end, moves, needle, lengths);
+                    x = needle.x;
+                    y = needle.y;
+                    jumps = needle.jumps;
+                    continue;
+                }
+#endif
                 // Two short coordinates, the most common movement: a stitch
                 // whose next position is known at once, without waiting for
                 // the bytes, and whose step lies within the length table.
-                const std::int64_t dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b << 1)) >> 1;
-                const std::int64_t dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(b1 << 1)) >> 1;
+                const std::int64_t dx = shortCoordinate(b);
+                const std::int64_t dy = shortCoordinate(b1);
                 x += dx;
                 y += dy;
                 moves.push_back(Movement{x, y, pass, false, pairLengths[static_cast<std::size_t>(b << 7 | b1)]});
@@ -85,17 +200,8 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
                 continue;
             }
         }
-        if (b >= 0x80 && b < 0xFE && pos + 2 < end && data[pos + 2] < 0x80) {
-            // A long x and a short y: the next most common movement, a long
-            // stitch or the travel of a jump.
-            const std::int64_t dx =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(((b & 0x0F) << 12) | (data[pos + 1] << 4))) >> 4;
-            const std::int64_t dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(data[pos + 2] << 1)) >> 1;
-            const bool jump = (b & 0x30) != 0;
-            x += dx;
-            y += dy;
-            moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, dx, dy)});
-            jumps += jump ? 1 : 0;
+        if (pos + 2 < end && isLongShort(data + pos)) {
+            appendLongShort(data + pos, moves, x, y, pass, jumps, lengths);
             pos += 3;
             if (pos >= end) {
                 throw JobError(kUnsupported);
