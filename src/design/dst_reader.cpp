@@ -64,7 +64,7 @@ constexpr std::size_t kRecordBytes = 3;
 // three shares of a record add up to at most 121 either way, so the steps are
 // worked out in bytes. Bits 0 and 1 of the third byte and bits 6 and 7 are
 // its control bits, with no weight.
-constexpr std::int8_t kBlockRecords = 16;
+constexpr int kBlockRecords = 16;
 constexpr std::ptrdiff_t kBlockBytes = kBlockRecords * static_cast<std::ptrdiff_t>(kRecordBytes);
 
 constexpr std::array<std::int8_t, 16> nibbleWeights(int w0, int w1, int w2, int w3) {
@@ -131,12 +131,7 @@ LOOMVANE_SSSE3 const std::uint8_t* appendStitchBlocks(const std::uint8_t* record
         const __m128i dy = _mm_add_epi8(_mm_add_epi8(_mm_shuffle_epi8(loadBytes(kHighDy0), high(b0)),
                                                      _mm_shuffle_epi8(loadBytes(kHighDy1), high(b1))),
                                         _mm_shuffle_epi8(loadBytes(kHighDy2), high(b2)));
-        // |dx| * 128 + |dy| in 16 bits: (2|dy| + 256|dx|) / 2, as 2|dy| still fits a byte.
-        static_assert(kStepTableSide == 128);
-        const __m128i ax = _mm_abs_epi8(dx);
-        const __m128i ay2 = _mm_add_epi8(_mm_abs_epi8(dy), _mm_abs_epi8(dy));
-        _mm_store_si128(reinterpret_cast<__m128i*>(steps.data()), _mm_srli_epi16(_mm_unpacklo_epi8(ay2, ax), 1));
-        _mm_store_si128(reinterpret_cast<__m128i*>(steps.data() + 8), _mm_srli_epi16(_mm_unpackhi_epi8(ay2, ax), 1));
+        storeStepIndices(dx, dy, steps.data());
         _mm_store_si128(reinterpret_cast<__m128i*>(dxs.data()), dx);
         _mm_store_si128(reinterpret_cast<__m128i*>(dys.data()), dy);
         for (int i = 0; i < count; ++i) {

@@ -97,16 +97,10 @@ LOOMVANE_SSSE3 std::uint64_t appendBlocks(const std::uint8_t* data, std::uint64_
             const __m128i dy = _mm_unpackhi_epi64(sa, sb);
             _mm_store_si128(reinterpret_cast<__m128i*>(dxs.data()), dx);
             _mm_store_si128(reinterpret_cast<__m128i*>(dys.data()), dy);
-            // The step length table's index, |dx| * 128 + |dy|, in 16 bits:
-            // (2|dy| + 256|dx|) / 2, as 2|dy| still fits a byte. Short steps
-            // use few of its rows, which stay in the cache; the table by the
-            // two bytes would spread them over all of it.
-            static_assert(kStepTableSide == 128);
-            const __m128i ax = _mm_abs_epi8(dx);
-            const __m128i ay2 = _mm_add_epi8(_mm_abs_epi8(dy), _mm_abs_epi8(dy));
-            _mm_store_si128(reinterpret_cast<__m128i*>(steps.data()), _mm_srli_epi16(_mm_unpacklo_epi8(ay2, ax), 1));
-            _mm_store_si128(reinterpret_cast<__m128i*>(steps.data() + 8),
-                            _mm_srli_epi16(_mm_unpackhi_epi8(ay2, ax), 1));
+            // Indexed by |dx| and |dy|: short steps use few of the table's
+            // rows, which stay in the cache; the table by the two bytes would
+            // spread them over all of it.
+            storeStepIndices(dx, dy, steps.data());
             for (int i = 0; i < count; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 x += dxs[k];
