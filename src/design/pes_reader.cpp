@@ -38,13 +38,6 @@ inline std::int64_t longCoordinate(std::uint32_t c, std::uint32_t d) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(((c & 0x0F) << 12) | (d << 4))) >> 4;
 }
 
-// Where the stream's decoding stands.
-struct Needle {
-    std::int64_t x = 0, y = 0;
-    std::int64_t pass = 0;
-    std::size_t jumps = 0;  // jumps appended
-};
-
 // A long x and a short y at `p`, the next most common movement after two
 // short coordinates: a long stitch or the travel of a jump.
 inline void appendLongShort(const std::uint8_t* p, std::vector<Movement>& moves, std::int64_t& x, std::int64_t& y,
@@ -66,6 +59,13 @@ inline bool isLongShort(const std::uint8_t* p) {
 
 #ifdef LOOMVANE_SSSE3_BLOCKS
 constexpr int kBlockPairs = 16;
+
+// Where the stream's decoding stands.
+struct Needle {
+    std::int64_t x = 0, y = 0;
+    std::int64_t pass = 0;
+    std::size_t jumps = 0;  // jumps appended
+};
 
 // Appends short pairs (two bytes under 0x80: a stitch) from `pos` on,
 // sixteen at a time, and the long-x short-y movements between them, while at
