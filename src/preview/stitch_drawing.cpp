@@ -489,7 +489,7 @@ constexpr double kSegmentBaseCost = 40.0;
 // Bands narrower than this are not worth a thread.
 constexpr int kBandMinPixels = 32;
 // Segments looked at to place the band edges, at most.
-constexpr std::int64_t kSplitSamples = 8192;
+constexpr std::int64_t kSplitSamples = 2048;
 
 // Areas of `image` (device pixels) for `count` threads to paint movements
 // [from, to) side by side: rows or columns, whichever gives the busiest band
