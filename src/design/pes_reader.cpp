@@ -1,5 +1,6 @@
 // PES: only the embedded PEC section is read, found through the offset at byte 8.
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "design/readers.h"
@@ -8,25 +9,6 @@
 
 namespace loomvane::detail {
 namespace {
-
-// The lengths of the steps of two short coordinates, by their two bytes
-// (b0 << 7 | b1): a short pair's length without taking its signs apart.
-using ShortPairLengths = std::array<double, 128 * 128>;
-const ShortPairLengths& shortPairLengths() {
-    static const ShortPairLengths table = [] {
-        const StepTable& lengths = stepLengthTable();
-        ShortPairLengths t{};
-        for (int b0 = 0; b0 < 128; ++b0) {
-            for (int b1 = 0; b1 < 128; ++b1) {
-                const int dx = static_cast<std::int8_t>(static_cast<std::uint8_t>(b0 << 1)) >> 1;
-                const int dy = static_cast<std::int8_t>(static_cast<std::uint8_t>(b1 << 1)) >> 1;
-                t[static_cast<std::size_t>(b0 << 7 | b1)] = stepLengthMM(lengths, dx, dy);
-            }
-        }
-        return t;
-    }();
-    return table;
-}
 
 // A short coordinate: seven-bit two's complement.
 inline std::int64_t shortCoordinate(std::uint32_t c) {
@@ -138,7 +120,6 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
     // once the list holds more movements than the jumps appended.
     std::size_t jumps = 0;
     const StepTable& lengths = stepLengthTable();
-    const ShortPairLengths& pairLengths = shortPairLengths();
 
     // A short (7-bit) or long (12-bit, may carry the jump flag) coordinate,
     // checked against the end of the stream. Both readings are made and one
@@ -186,7 +167,8 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
                 const std::int64_t dy = shortCoordinate(b1);
                 x += dx;
                 y += dy;
-                moves.push_back(Movement{x, y, pass, false, pairLengths[static_cast<std::size_t>(b << 7 | b1)]});
+                const auto length = static_cast<std::size_t>(std::abs(dx) * kStepTableSide + std::abs(dy));
+                moves.push_back(Movement{x, y, pass, false, lengths[length]});
                 pos += 2;
                 if (pos >= end) {
                     throw JobError(kUnsupported);
