@@ -92,7 +92,7 @@ struct StitchDrawing {
 
     // The walk of paintMovements() onto an image (ARGB32 premultiplied, its
     // device pixel ratio set, no painter open on it), giving the very same
-    // pixels faster: a large walk is split into horizontal bands of the canvas
+    // pixels faster: a large walk is split into bands of rows or of columns
     // painted side by side on worker threads, and a stretch of path that
     // repeats itself is painted only until one more round of it changes no
     // pixel. `stop`, when given, is looked at every 16 movements: once
