@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -114,10 +115,13 @@ void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuo
 
 void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     plan_ = plan;
-    heads_->setValue(static_cast<double>(plan.heads));
-    speed_->setValue(static_cast<double>(plan.spm));
-    order_->setValue(static_cast<double>(plan.pieces));
-    waste_->setValue(plan.wastePercent);
+    const double values[] = {static_cast<double>(plan.heads), static_cast<double>(plan.spm),
+                             static_cast<double>(plan.pieces), plan.wastePercent};
+    for (std::size_t i = 0; Stepper* stepper : steppers()) {
+        // Showing the plan is no edit of it.
+        const QSignalBlocker quiet(stepper);
+        stepper->setValue(values[i++]);
+    }
     const QStringList lines = quoteLines(plan.quote(current));
     // A line too long for the column at its designed size (a huge order of a
     // huge design on one slow head) is set smaller rather than cut off.

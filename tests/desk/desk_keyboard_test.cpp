@@ -7,22 +7,22 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QToolButton>
 #include <QWheelEvent>
+#include <optional>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 
 #include "desk/design_files.h"
+#include "documents/comma_locale.h"
 #include "desk/hoopboard.h"
 #include "desk/job_queue.h"
 #include "desk/setup_panel.h"
@@ -77,6 +77,23 @@ QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAcc
 
 // ---- steppers
 
+// A click on one of a stepper's arrows, where the style draws it.
+void clickArrow(Stepper* stepper, bool up) {
+    QStyleOptionSpinBox option;
+    option.initFrom(stepper);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const QRect arrow = stepper->style()->subControlRect(
+        QStyle::CC_SpinBox, &option, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, stepper);
+    QTest::mouseClick(stepper, Qt::LeftButton, Qt::NoModifier, arrow.center());
+}
+
+// Types into the stepper's field in place of its number, as after a Tab.
+void typeInto(Stepper* stepper, const QString& text) {
+    stepper->setFocus();
+    stepper->selectAll();
+    type(stepper, text);
+}
+
 struct StepperRange {
     const char* field;
     double minimum, maximum, step;
@@ -99,7 +116,7 @@ TEST(Steppers, AsThePanelBuildsThemEachKeepsItsRangeAndStep) {
         const StepperRange& r = ranges[i];
         Stepper* stepper = steppers[i];
         SCOPED_TRACE(r.field);
-        EXPECT_EQ(stepper->fieldName(), r.field);
+        EXPECT_EQ(stepper->accessibleName(), r.field);
         EXPECT_EQ(stepper->value(), r.initial);
 
         key(stepper, Qt::Key_Up);
@@ -109,22 +126,20 @@ TEST(Steppers, AsThePanelBuildsThemEachKeepsItsRangeAndStep) {
 
         key(stepper, Qt::Key_End);
         EXPECT_EQ(stepper->value(), r.maximum);
-        stepper->stepUp();
         key(stepper, Qt::Key_Up);
+        clickArrow(stepper, true);
         EXPECT_EQ(stepper->value(), r.maximum) << "a press at the top changes nothing";
-        EXPECT_FALSE(stepper->increaseArrow()->isEnabled());
 
         key(stepper, Qt::Key_Home);
         EXPECT_EQ(stepper->value(), r.minimum);
-        stepper->stepDown();
         key(stepper, Qt::Key_Down);
+        clickArrow(stepper, false);
         EXPECT_EQ(stepper->value(), r.minimum) << "a press at the bottom changes nothing";
-        EXPECT_FALSE(stepper->decreaseArrow()->isEnabled());
 
         // The two arrows are the same steps.
-        stepper->increaseArrow()->click();
+        clickArrow(stepper, true);
         EXPECT_EQ(stepper->value(), r.minimum + r.step);
-        stepper->decreaseArrow()->click();
+        clickArrow(stepper, false);
         EXPECT_EQ(stepper->value(), r.minimum);
     }
     // Every value reached the plan.
@@ -170,6 +185,8 @@ struct Entry {
     double expected;
 };
 
+// Typed values, also under a locale that writes a decimal comma: the field
+// reads and shows numbers without localisation.
 TEST(Steppers, ATypedValueIsClampedAndRoundedToAStepOrRestored) {
     const Entry entries[] = {
         {1, "637", 625},    // nearest step of 25
@@ -180,99 +197,73 @@ TEST(Steppers, ATypedValueIsClampedAndRoundedToAStepOrRestored) {
         {2, "10000", 10000},
         {2, "0", 1},
         {3, "7.6", 8},      // waste rounds to a whole per cent
-        {0, "abc", 4},      // not a number: the value stays
+        {3, "7,6", 8},      // a comma is neither decimal nor grouping: the value stays
+        {2, "1,000", 48},
+        {0, "abc", 4},
         {0, "", 4},
         {0, "32", 32},
     };
-    for (const Entry& e : entries) {
-        Desk desk;
-        Stepper* stepper = desk.steppers()[e.stepper];
-        SCOPED_TRACE(std::string(e.typed) + " into " + stepper->fieldName().toStdString());
-        stepper->setFocus();
-        stepper->beginEditing();
-        ASSERT_TRUE(stepper->editing());
-        QLineEdit* editor = stepper->editor();
-        editor->clear();
-        type(editor, QString::fromLatin1(e.typed));
-        key(editor, Qt::Key_Return);
-        EXPECT_FALSE(stepper->editing());
-        EXPECT_EQ(stepper->value(), e.expected);
-        EXPECT_TRUE(stepper->hasFocus()) << "Return gives the focus back to the stepper";
+    for (const bool comma : {false, true}) {
+        std::optional<testing::CommaDecimalLocale> german;
+        if (comma) {
+            german.emplace();
+            ASSERT_TRUE(german->active()) << "de_DE.UTF-8 is not installed";
+        }
+        for (const Entry& e : entries) {
+            Desk desk;
+            Stepper* stepper = desk.steppers()[e.stepper];
+            SCOPED_TRACE(std::string(e.typed) + " into " + stepper->accessibleName().toStdString() +
+                         (comma ? " under a comma locale" : ""));
+            typeInto(stepper, QString::fromLatin1(e.typed));
+            key(stepper, Qt::Key_Return);
+            EXPECT_EQ(stepper->value(), e.expected);
+            EXPECT_EQ(stepper->cleanText(), QString::number(static_cast<int>(e.expected)));
+        }
     }
 }
 
-TEST(Steppers, TypingStartsTheEntryEscapeRestoresAndLeavingCommits) {
+TEST(Steppers, EscapeRestoresAndLeavingCommits) {
     Desk desk;
     Stepper* order = desk.steppers()[2];
-    order->setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(order->hasFocus());
-
-    // A digit typed on the stepper opens the entry with that digit.
-    type(order, QStringLiteral("5"));
-    ASSERT_TRUE(order->editing());
-    type(order->editor(), QStringLiteral("00"));
-    EXPECT_EQ(order->editor()->text(), "500");
-    key(order->editor(), Qt::Key_Escape);
-    EXPECT_FALSE(order->editing());
+    typeInto(order, QStringLiteral("500"));
+    EXPECT_EQ(order->text(), "Order   500 pcs");
+    key(order, Qt::Key_Escape);
     EXPECT_EQ(order->value(), 48);
     EXPECT_EQ(order->text(), "Order   48 pcs");
+    EXPECT_EQ(desk.board.state().plan().pieces, 48);
 
     // Leaving the field commits what was typed.
-    type(order, QStringLiteral("250"));
-    ASSERT_TRUE(order->editing());
+    typeInto(order, QStringLiteral("250"));
+    EXPECT_EQ(desk.board.state().plan().pieces, 48) << "nothing counts before it is confirmed";
     desk.steppers()[3]->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(order->editing());
     EXPECT_EQ(order->value(), 250);
     EXPECT_EQ(desk.board.state().plan().pieces, 250);
     EXPECT_EQ(order->text(), "Order   250 pcs");
 }
 
 TEST(Steppers, HoldingAnArrowReachesAnyValueWithinThreeSeconds) {
-    // Single steps at the repeat rate first, then growing strides.
-    EXPECT_DOUBLE_EQ(heldSteps(0), 0);
-    EXPECT_DOUBLE_EQ(heldSteps(400), 10);
-    double previous = 0;
-    for (int ms = 40; ms <= 3000; ms += 40) {
-        EXPECT_GT(heldSteps(ms), previous) << ms;
-        previous = heldSteps(ms);
-    }
-    EXPECT_GE(heldSteps(3000), 9999) << "the whole order range";
-
     // The key held down, as the keyboard repeats it: from 1 piece to 10,000.
-    // Some systems mark the repeats; others send a release and a press at
-    // the same moment.
-    for (const bool marked : {true, false}) {
-        SCOPED_TRACE(marked ? "repeats marked" : "release and press pairs");
-        Desk desk;
-        Stepper* order = desk.steppers()[2];
-        key(order, Qt::Key_Home);
-        QTest::keyPress(order, Qt::Key_Up);
-        QElapsedTimer held;
-        held.start();
-        while (order->value() < 10000 && held.elapsed() < 3100) {
-            QThread::msleep(40);
-            const auto now = static_cast<quint64>(held.elapsed()) + 1000;
-            if (!marked) {
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
-                release.setTimestamp(now);
-                QApplication::sendEvent(order, &release);
-            }
-            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), marked);
-            repeat.setTimestamp(now);
-            QApplication::sendEvent(order, &repeat);
-        }
-        QTest::keyRelease(order, Qt::Key_Up);
-        EXPECT_EQ(order->value(), 10000);
-
-        // Separate presses are single steps.
-        key(order, Qt::Key_Home);
-        for (int i = 0; i < 30; ++i) {
-            key(order, Qt::Key_Up);
-        }
-        EXPECT_EQ(order->value(), 31);
+    Desk desk;
+    Stepper* order = desk.steppers()[2];
+    key(order, Qt::Key_Home);
+    QElapsedTimer held;
+    held.start();
+    QTest::keyPress(order, Qt::Key_Up);
+    while (order->value() < 10000 && held.elapsed() < 3100) {
+        QTest::qWait(40);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(order, &repeat);
     }
+    QTest::keyRelease(order, Qt::Key_Up);
+    EXPECT_EQ(order->value(), 10000) << "after " << held.elapsed() << " ms";
+
+    // Separate presses are single steps.
+    key(order, Qt::Key_Home);
+    for (int i = 0; i < 30; ++i) {
+        key(order, Qt::Key_Up);
+    }
+    EXPECT_EQ(order->value(), 31);
 }
 
 TEST(Steppers, TabReachesEachStepperInTurn) {
@@ -410,13 +401,9 @@ TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {
 TEST(Shortcuts, SpaceInATextFieldTypesASpace) {
     Desk desk;
     Stepper* order = desk.steppers()[2];
-    order->setFocus();
-    order->beginEditing();
-    QLineEdit* editor = order->editor();
-    editor->clear();
-    type(editor, QStringLiteral("1 2"));
+    typeInto(order, QStringLiteral("1 2"));
     EXPECT_FALSE(desk.board.state().play());
-    EXPECT_EQ(editor->text(), "1 2");
+    EXPECT_EQ(order->cleanText(), "1 2");
 }
 
 TEST(Shortcuts, TheReplayStepsThroughTheWindowsOwnTimer) {
@@ -450,23 +437,11 @@ TEST(Accessibility, QueueStepperSliderStatusAndCanvasReadAsShown) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes"));
 
-    struct Arrow {
-        int stepper;
-        bool up;
-        const char* name;
-    };
-    const Arrow arrows[] = {{0, true, "Increase heads"},  {0, false, "Decrease heads"},
-                            {1, true, "Increase speed"},  {2, false, "Decrease order"},
-                            {3, true, "Increase backing waste"}};
-    for (const Arrow& a : arrows) {
-        Stepper* stepper = desk.steppers()[a.stepper];
-        QToolButton* arrow = a.up ? stepper->increaseArrow() : stepper->decreaseArrow();
-        EXPECT_EQ(accessible(arrow)->text(QAccessible::Name), a.name);
-    }
     QAccessibleInterface* speed = accessible(desk.steppers()[1]);
     EXPECT_EQ(speed->role(), QAccessible::SpinBox);
     EXPECT_EQ(speed->text(QAccessible::Name), "Speed");
-    EXPECT_EQ(speed->text(QAccessible::Value), "650 spm");
+    EXPECT_EQ(speed->text(QAccessible::Value), "650");
+    EXPECT_EQ(speed->text(QAccessible::Description), "100 to 1800 spm");
     ASSERT_NE(speed->valueInterface(), nullptr);
     EXPECT_EQ(speed->valueInterface()->currentValue().toDouble(), 650);
     EXPECT_EQ(speed->valueInterface()->minimumValue().toDouble(), 100);

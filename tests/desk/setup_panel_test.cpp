@@ -6,43 +6,22 @@
 namespace loomvane {
 namespace {
 
-struct StepCase {
-    double value, step, minimum, maximum;
-    bool up;
-    double expected;
-};
-
-TEST(Stepper, PressMovesOneStepAndStopsAtTheEnds) {
-    const StepCase cases[] = {
-        {32, 1, 1, 32, true, 32},        // heads at the top stay
-        {1, 1, 1, 32, false, 1},         // and at the bottom
-        {650, 25, 100, 1800, true, 675}, // speed in steps of 25
-        {675, 25, 100, 1800, false, 650},
-        {1800, 25, 100, 1800, true, 1800},
-        {110, 25, 100, 1800, false, 100},  // a step past the end lands on it
-        {10000, 1, 1, 10000, true, 10000},
-        {0.0, 1.0, 0.0, 60.0, false, 0.0},
-        {60.0, 1.0, 0.0, 60.0, true, 60.0},
-        {7.9, 1.0, 0.0, 60.0, true, 8.9},
-    };
-    for (const StepCase& c : cases) {
-        EXPECT_DOUBLE_EQ(steppedValue(c.value, c.step, c.minimum, c.maximum, c.up), c.expected)
-            << c.value << (c.up ? " up" : " down");
-    }
-}
-
-TEST(Stepper, LabelTruncatesTowardZeroAndEmitsOnlyOnChange) {
+TEST(Stepper, ShowsTheValueTruncatedStepsFromItAndEmitsOnlyOnChange) {
     Stepper waste(QStringLiteral("Backing waste   "), QStringLiteral("%"), 0.0, 60.0, 1.0);
     waste.setValue(7.9);
     EXPECT_EQ(waste.text(), QStringLiteral("Backing waste   7%"));
+    waste.stepBy(1);
+    EXPECT_DOUBLE_EQ(waste.value(), 8.9) << "a fractional value keeps its fraction";
+    EXPECT_EQ(waste.text(), QStringLiteral("Backing waste   8%"));
 
     int emitted = 0;
     QObject::connect(&waste, &Stepper::valueChanged, [&] { ++emitted; });
     waste.setValue(60.0);
-    waste.stepUp();
-    EXPECT_EQ(emitted, 0);
-    waste.stepDown();
     EXPECT_EQ(emitted, 1);
+    waste.stepBy(1);
+    EXPECT_EQ(emitted, 1) << "a press at the top changes nothing";
+    waste.stepBy(-1);
+    EXPECT_EQ(emitted, 2);
     EXPECT_EQ(waste.text(), QStringLiteral("Backing waste   59%"));
 }
 
@@ -78,16 +57,19 @@ TEST(SetupPanel, AStepperPressEditsOnlyItsField) {
     const Design design = workedExample();
     RunPlan plan;
     plan.changeSeconds = 30.0;
-    panel.showQuote(design, plan);
-
     std::optional<RunPlan> edited;
     QObject::connect(&panel, &SetupPanel::planEdited, [&](const RunPlan& p) { edited = p; });
+    plan.wastePercent = 7.9;
+    panel.showQuote(design, plan);
+    EXPECT_FALSE(edited.has_value()) << "showing the plan is no edit of it";
+
     panel.findChildren<Stepper*>().at(1)->stepUp();
+    EXPECT_EQ(panel.stepperTexts().at(1), QStringLiteral("Speed   675 spm"));
     ASSERT_TRUE(edited.has_value());
     EXPECT_EQ(edited->spm, 675);
     EXPECT_EQ(edited->heads, 4);
     EXPECT_EQ(edited->pieces, 48);
-    EXPECT_EQ(edited->wastePercent, 8.0);
+    EXPECT_EQ(edited->wastePercent, 7.9);
     EXPECT_EQ(edited->changeSeconds, 30.0);
 }
 
