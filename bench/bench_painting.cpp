@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <thread>
@@ -255,6 +256,86 @@ void renderSynthetic(benchmark::State& state) {
     }
 }
 BENCHMARK(renderSynthetic)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Each speed mechanism of the renderer off against on, in one run, for what
+// the operator meets: the full paint of every real design (as a click on each
+// row), a backward scrub over a 1-million-movement design (five 5 % moves from
+// the whole picture), and the worst accepted files (their first 1/20, since
+// without the repeat skip the whole of one takes minutes). The two settings
+// alternate run by run; min, median and max of the runs are reported in ms
+// and `gain` is the median off over the median on (>= 1.3 keeps a mechanism).
+enum class Workload { realDesigns, backwardScrub, worstLongJumps, worstLongStitches };
+
+double workloadMs(Workload workload) {
+    const auto start = std::chrono::steady_clock::now();
+    switch (workload) {
+        case Workload::realDesigns: {
+            loomvane::StitchPicture picture;
+            QImage shown;
+            for (const Design& design : realDesigns()) {
+                shown = picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
+            }
+            break;
+        }
+        case Workload::backwardScrub: {
+            loomvane::StitchPicture picture;  // fresh: its checkpoints follow the switch
+            const Design& design = designOf(1'000'000);
+            picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
+            const auto moves = std::chrono::steady_clock::now();
+            for (int step = 1; step <= 5; ++step) {
+                benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, 1.0 - 0.05 * step}, kCanvas, 1.0));
+            }
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - moves).count() / 5;
+        }
+        case Workload::worstLongJumps:
+        case Workload::worstLongStitches: {
+            const Design& design = worst(workload == Workload::worstLongJumps ? loomvane::testing::DstKind::jump
+                                                                              : loomvane::testing::DstKind::stitch);
+            benchmark::DoNotOptimize(StitchDrawing{design, -1, 0.05}.render(kCanvas, 1.0));
+            break;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void mechanismOnOff(benchmark::State& state, bool loomvane::SpeedMechanisms::*mechanism, Workload workload) {
+    if (workload == Workload::realDesigns && realDesigns().empty()) {
+        state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
+        return;
+    }
+    std::vector<double> on, off;
+    for (auto _ : state) {
+        for (const bool enabled : {true, false}) {
+            loomvane::speedMechanisms().*mechanism = enabled;
+            (enabled ? on : off).push_back(workloadMs(workload));
+        }
+        loomvane::speedMechanisms().*mechanism = true;
+    }
+    const auto report = [&](std::vector<double>& times, const std::string& name) {
+        std::sort(times.begin(), times.end());
+        state.counters[name + "_min"] = times.front();
+        state.counters[name + "_med"] = times[times.size() / 2];
+        state.counters[name + "_max"] = times.back();
+        return times[times.size() / 2];
+    };
+    const double onMedian = report(on, "on");
+    state.counters["gain"] = report(off, "off") / onMedian;
+}
+#define MECHANISM_ON_OFF(field, work, runs)                                                                  \
+    BENCHMARK_CAPTURE(mechanismOnOff, field##_##work, &loomvane::SpeedMechanisms::field, Workload::work) \
+        ->Iterations(runs)                                                                                   \
+        ->Unit(benchmark::kMillisecond)
+MECHANISM_ON_OFF(strips, realDesigns, 15);
+MECHANISM_ON_OFF(strips, backwardScrub, 3);
+MECHANISM_ON_OFF(strips, worstLongJumps, 3);
+MECHANISM_ON_OFF(strips, worstLongStitches, 3);
+MECHANISM_ON_OFF(repeats, realDesigns, 7);
+MECHANISM_ON_OFF(repeats, worstLongJumps, 3);
+MECHANISM_ON_OFF(repeats, worstLongStitches, 3);
+MECHANISM_ON_OFF(groundCache, realDesigns, 7);
+MECHANISM_ON_OFF(groundCache, backwardScrub, 3);
+MECHANISM_ON_OFF(checkpoints, realDesigns, 7);
+MECHANISM_ON_OFF(checkpoints, backwardScrub, 3);
 
 // What the widget adds per frame: the kept picture drawn through the rounded clip.
 void showPicture(benchmark::State& state) {

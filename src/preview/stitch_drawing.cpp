@@ -90,6 +90,11 @@ void strokeRuns(QPainter& painter, const std::vector<QLineF>& lines, const Stitc
 
 }  // namespace
 
+SpeedMechanisms& speedMechanisms() {
+    static SpeedMechanisms mechanisms;
+    return mechanisms;
+}
+
 QColor longJumpPink() { return QColor(255, 55, 95); }
 
 const std::array<QColor, 5>& palette() {
@@ -193,7 +198,7 @@ const QImage* paintedImage(QPainter& painter) {
 
 const QImage* keptGround(QPainter& painter, QSizeF size) {
     const QImage* image = paintedImage(painter);
-    if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
+    if (!speedMechanisms().groundCache || image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
         return nullptr;
     }
     const double ratio = image->devicePixelRatio();
@@ -318,7 +323,7 @@ public:
         while (i < to && !stopped()) {
             std::int64_t period = 0;
             std::int64_t runEnd = i;
-            if (image_ != nullptr) {
+            if (image_ != nullptr && speedMechanisms().repeats) {
                 findRepeat(i, to, period, runEnd);
             }
             if (period == 0) {
@@ -590,7 +595,7 @@ bool StitchDrawing::renderMovements(QImage& image, const StitchFit& fit, std::in
     // band's pixels end up the same; then they are copied back. Band 0 paints
     // on the image itself.
     const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), 4);
-    const std::vector<QRect> areas = to - from >= kBandMinMoves && threads > 1
+    const std::vector<QRect> areas = to - from >= kBandMinMoves && threads > 1 && speedMechanisms().strips
                                          ? splitIntoBands(*this, fit, from, to, needle, image, threads)
                                          : std::vector<QRect>{image.rect()};
 

@@ -30,6 +30,16 @@ QColor previewBackground();
 QColor previewGridLine();
 QColor longJumpPink();
 
+// Switches of the renderer's speed mechanisms, all on in the program; a
+// benchmark turns each off in turn to measure what it brings.
+struct SpeedMechanisms {
+    bool strips = true;       // a large walk split over worker threads
+    bool repeats = true;      // repeating stretches skipped once they change no pixel
+    bool groundCache = true;  // the ground copied from a kept image
+    bool checkpoints = true;  // kept pictures for backward moves (StitchPicture)
+};
+SpeedMechanisms& speedMechanisms();
+
 // What a screen reader announces for the drawing.
 inline constexpr const char* kStitchPreviewAccessibleName =
     "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.";

@@ -88,7 +88,7 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         const std::size_t keptLineBytes = opaque ? (width * 3 + 3) / 4 * 4 : width * 4;
         const std::size_t room = std::min(
             kMaxCheckpoints, kCheckpointBudgetBytes / (keptLineBytes * static_cast<std::size_t>(pixels.height())));
-        spacing_ = count >= kCheckpointMinMoves && room > 0
+        spacing_ = speedMechanisms().checkpoints && count >= kCheckpointMinMoves && room > 0
                        ? (count + static_cast<std::int64_t>(room)) / static_cast<std::int64_t>(room + 1)
                        : 0;
         valid_ = false;
