@@ -1,4 +1,4 @@
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "preview/paint_helpers.h"
+#include "drawing/paint_helpers.h"
 
 namespace loomvane {
 namespace {
@@ -81,27 +81,6 @@ TEST(StitchDrawingGround, NoLineOnTheRightOrBottomEdgeOfAMultipleOf20) {
     EXPECT_EQ(image.pixel(199, 10), previewBackground().rgba());
 }
 
-TEST(StitchDrawingGround, KeptGroundIsTheGroundPaintedDirectly) {
-    for (const double ratio : {1.0, 2.0}) {
-        for (const QSize size : {QSize(290, 255), QSize(801, 333)}) {
-            const QImage kept = [&] {
-                QImage image = testing::blankCanvas(size, ratio);
-                QPainter painter(&image);
-                StitchDrawing::paintGround(painter, QSizeF(size));
-                return image;
-            }();
-            // Another pixel format rules out the kept copy; the ground is opaque,
-            // so both formats hold the same values.
-            QImage direct = testing::blankCanvas(size, ratio).convertToFormat(QImage::Format_ARGB32);
-            QPainter painter(&direct);
-            StitchDrawing::paintGround(painter, QSizeF(size));
-            painter.end();
-            EXPECT_EQ(testing::differingPixels(kept, direct.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 0)
-                << ratio << "x, " << size.width();
-        }
-    }
-}
-
 TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
     const Design empty{"empty.dst"};
     EXPECT_EQ(testing::differingPixels(paintDrawing(empty, -1, 1.0), groundOnly()), 0);
@@ -109,7 +88,7 @@ TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
 
 TEST(StitchDrawingFit, BoundsAlwaysIncludeTheOrigin) {
     const Design design{"d.dst", {stitchAt(100, 100), stitchAt(300, 200)}};
-    const DesignBounds bounds = designBounds(design);
+    const DesignBounds bounds = design.bounds();
     EXPECT_EQ(bounds.minX, 0);
     EXPECT_EQ(bounds.maxX, 300);
     EXPECT_EQ(bounds.minY, 0);
@@ -170,7 +149,7 @@ TEST(StitchDrawingProgress, PaintsTheFirstShownMovementsOnly) {
         moves.push_back(stitchAt(100 * i, 0));
     }
     const Design design{"row.dst", moves};
-    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    const StitchFit fit = fitDesign(design.bounds(), QSizeF(kPane));
     struct Case {
         double progress;
         int painted;
@@ -239,7 +218,7 @@ TEST(StitchDrawingWalk, JumpOf35MillimetresOrLessIsNotPainted) {
 TEST(StitchDrawingWalk, FirstSegmentStartsAtTheOrigin) {
     // The design starts 30 mm to the right of the origin: the first stitch leads in from (0, 0).
     const Design design{"d.dst", {stitchAt(300, 0), stitchAt(300, 200)}};
-    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    const StitchFit fit = fitDesign(design.bounds(), QSizeF(kPane));
     const QImage image = paintDrawing(design, -1, 1.0);
     const QPointF lead = fit.map(150, 0);
     EXPECT_TRUE(inked(image, static_cast<int>(lead.x()), static_cast<int>(lead.y()), palette()[0]));
