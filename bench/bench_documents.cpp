@@ -3,9 +3,17 @@
 // PDF of 1,000 small pages. Then the work order of the real designs (skipped
 // when their folder is absent): the fixed cost of a document, what each page
 // with its picture adds against its budget, and 1,000 pages of real-size designs.
+// Last the pages of the worst files the reader accepts: the size of their
+// content streams and how long a viewer (pdftoppm at 72 dpi) takes on them
+// against a real design's page.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +27,7 @@
 
 #include "costing/run_plan.h"
 #include "documents/job_exports.h"
+#include "worst_designs.h"
 
 namespace {
 
@@ -230,6 +239,86 @@ void WorkOrderThousandRealPages(benchmark::State& state) {
     state.counters["budget_ms"] = 1000.0 * kPageBudgetMs;
 }
 BENCHMARK(WorkOrderThousandRealPages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The content stream of a one-page document, as stored in the file.
+std::int64_t contentStreamBytes(const QByteArray& pdf) {
+    const qsizetype contents = pdf.indexOf("/Contents ");
+    if (contents < 0) {
+        return -1;
+    }
+    const QByteArray object = pdf.mid(contents + 10, 12).split(' ').front();
+    const qsizetype found = pdf.indexOf("\n" + object + " 0 obj");
+    const qsizetype start = found < 0 ? -1 : pdf.indexOf("stream\n", found);
+    const qsizetype end = start < 0 ? -1 : pdf.indexOf("endstream", start);
+    return end < 0 ? -1 : end - start - 7;
+}
+
+// Seconds pdftoppm takes to render the document's page at 72 dpi, or < 0 when it cannot run.
+double viewerSeconds(const QByteArray& pdf) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("page.pdf")));
+    if (program.isEmpty() || !folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        return -1.0;
+    }
+    file.close();
+    const auto start = std::chrono::steady_clock::now();
+    QProcess viewer;
+    viewer.start(program, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), file.fileName(),
+                           folder.filePath(QStringLiteral("page"))});
+    if (!viewer.waitForFinished(600'000) || viewer.exitCode() != 0) {
+        return -1.0;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A real design's page as a viewer meets it: the median over the real designs.
+double realPageViewerSeconds() {
+    static const double seconds = [] {
+        std::vector<double> times;
+        for (const Design& design : realDesigns()) {
+            times.push_back(viewerSeconds(loomvane::JobExports::make(std::vector<Design>{design}, RunPlan{}, true)));
+        }
+        std::sort(times.begin(), times.end());
+        return times.empty() ? -1.0 : times[times.size() / 2];
+    }();
+    return seconds;
+}
+
+// The page of a 16 MB DST whose 5.33 million records are ±12.1 mm long jumps,
+// or stitches, forth and back: at most 10 MB of content stream, and a viewer
+// takes at most 5 times as long on it as on a real design's page.
+void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind) {
+    if (skipWithoutRealDesigns(state)) {
+        return;
+    }
+    const std::vector<Design> one{loomvane::bench::worstDesign(kind)};
+    QByteArray pdf;
+    for (auto _ : state) {
+        pdf = loomvane::JobExports::make(one, RunPlan{}, true);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    const double streamBytes = static_cast<double>(contentStreamBytes(pdf));
+    const double viewer = viewerSeconds(pdf);
+    const double realViewer = realPageViewerSeconds();
+    if (streamBytes < 0 || viewer < 0 || realViewer <= 0) {
+        state.SkipWithError("no content stream found, or pdftoppm did not run");
+        return;
+    }
+    state.counters["movements"] = static_cast<double>(one.front().moves.size());
+    state.counters["document_bytes"] = static_cast<double>(pdf.size());
+    state.counters["content_stream_bytes"] = streamBytes;
+    state.counters["content_stream_ratio"] = streamBytes / 10e6;
+    state.counters["pdftoppm_s"] = viewer;
+    state.counters["real_page_pdftoppm_s"] = realViewer;
+    state.counters["pdftoppm_ratio_to_5x_real"] = viewer / realViewer / 5.0;
+}
+BENCHMARK_CAPTURE(WorkOrderWorstPage, long_jumps, loomvane::testing::DstKind::jump)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WorkOrderWorstPage, long_stitches, loomvane::testing::DstKind::stitch)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void WorkOrderPdf(benchmark::State& state) {
     const std::size_t pages = static_cast<std::size_t>(state.range(0));

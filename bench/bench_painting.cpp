@@ -1,9 +1,9 @@
 // Painting speed of the stitch preview on an 800 × 600 canvas, as the window
-// meets it: the picture rendered on the worker threads (StitchDrawing::render,
-// what the canvas's worker does for a new design), for the real designs in
+// meets it: the picture painted on the worker (a fresh StitchPicture, what
+// the canvas's worker does for a new design), for the real designs in
 // ../shared/designs and for the worst files the reader accepts; one replay
-// step and one backward move of the slider on the kept picture; and the old
-// single-threaded paint of synthetic designs for comparison.
+// step and one backward move of the slider on the kept picture; the plain
+// paint of the rule for comparison; and each speed mechanism off against on.
 //
 // Each benchmark prints its target and the ratio of the measure to it
 // (below 1 meets the target).
@@ -19,12 +19,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <thread>
 
 #include "preview/replay.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 #include "preview/stitch_picture.h"
 #include "preview/synthetic_design.h"
 #include "worst_designs.h"
@@ -116,7 +117,7 @@ void realDesignsRender(benchmark::State& state) {
 }
 BENCHMARK(realDesignsRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same with today's single-threaded paint, for the ratio of the two.
+// The same with the rule's plain paint, for the ratio of the two.
 void realDesignsPaintOneThread(benchmark::State& state) {
     const std::vector<Design>& designs = realDesigns();
     if (designs.empty()) {
@@ -138,7 +139,8 @@ void worstRender(benchmark::State& state, loomvane::testing::DstKind kind) {
     double longestMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0));
+        loomvane::StitchPicture picture;
+        benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0));
         longestMs = std::max(longestMs,
                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -173,7 +175,8 @@ void renderStops(benchmark::State& state) {
             raised = std::chrono::steady_clock::now();
             stop = true;
         });
-        const QImage image = StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0, &stop);
+        loomvane::StitchPicture picture;
+        const QImage image = picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0, &stop);
         const auto returned = std::chrono::steady_clock::now();
         stopper.join();
         if (!image.isNull()) {
@@ -236,7 +239,7 @@ void backwardScrub(benchmark::State& state) {
 }
 BENCHMARK(backwardScrub)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// Today's single-threaded paint of synthetic fill rows, as before.
+// The rule's plain paint of synthetic fill rows, for comparison.
 void fullPaint(benchmark::State& state) {
     const Design& design = designOf(state.range(0));
     QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
@@ -251,10 +254,90 @@ BENCHMARK(fullPaint)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond
 void renderSynthetic(benchmark::State& state) {
     const Design& design = designOf(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(StitchDrawing{design, -1, 1.0}.render(kCanvas, 1.0));
+        loomvane::StitchPicture picture;
+        benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0));
     }
 }
 BENCHMARK(renderSynthetic)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Each speed mechanism of the renderer off against on, in one run, for what
+// the operator meets: the full paint of every real design (as a click on each
+// row), a backward scrub over a 1-million-movement design (five 5 % moves from
+// the whole picture), and the worst accepted files (their first 1/20, since
+// without the repeat skip the whole of one takes minutes). The two settings
+// alternate run by run; min, median and max of the runs are reported in ms
+// and `gain` is the median off over the median on (>= 1.3 keeps a mechanism).
+// Painting in strips on worker threads was measured here too and removed: on
+// the real designs 0.90 (two runs of 15), backward scrub 0.92, the worst
+// files 0.97 and 0.69.
+enum class Workload { realDesigns, backwardScrub, worstLongJumps, worstLongStitches };
+
+double workloadMs(Workload workload, loomvane::PictureShortcuts shortcuts) {
+    const auto start = std::chrono::steady_clock::now();
+    switch (workload) {
+        case Workload::realDesigns: {
+            loomvane::StitchPicture picture(shortcuts);
+            QImage shown;
+            for (const Design& design : realDesigns()) {
+                shown = picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
+            }
+            break;
+        }
+        case Workload::backwardScrub: {
+            loomvane::StitchPicture picture(shortcuts);
+            const Design& design = designOf(1'000'000);
+            picture.update(StitchDrawing{design, -1, 1.0}, kCanvas, 1.0);
+            const auto moves = std::chrono::steady_clock::now();
+            for (int step = 1; step <= 5; ++step) {
+                benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, 1.0 - 0.05 * step}, kCanvas, 1.0));
+            }
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - moves).count() / 5;
+        }
+        case Workload::worstLongJumps:
+        case Workload::worstLongStitches: {
+            const Design& design = worst(workload == Workload::worstLongJumps ? loomvane::testing::DstKind::jump
+                                                                              : loomvane::testing::DstKind::stitch);
+            loomvane::StitchPicture picture(shortcuts);
+            benchmark::DoNotOptimize(picture.update(StitchDrawing{design, -1, 0.05}, kCanvas, 1.0));
+            break;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void mechanismOnOff(benchmark::State& state, bool loomvane::PictureShortcuts::*mechanism, Workload workload) {
+    if (workload == Workload::realDesigns && realDesigns().empty()) {
+        state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
+        return;
+    }
+    std::vector<double> on, off;
+    for (auto _ : state) {
+        for (const bool enabled : {true, false}) {
+            loomvane::PictureShortcuts shortcuts;
+            shortcuts.*mechanism = enabled;
+            (enabled ? on : off).push_back(workloadMs(workload, shortcuts));
+        }
+    }
+    const auto report = [&](std::vector<double>& times, const std::string& name) {
+        std::sort(times.begin(), times.end());
+        state.counters[name + "_min"] = times.front();
+        state.counters[name + "_med"] = times[times.size() / 2];
+        state.counters[name + "_max"] = times.back();
+        return times[times.size() / 2];
+    };
+    const double onMedian = report(on, "on");
+    state.counters["gain"] = report(off, "off") / onMedian;
+}
+#define MECHANISM_ON_OFF(field, work, runs)                                                                  \
+    BENCHMARK_CAPTURE(mechanismOnOff, field##_##work, &loomvane::PictureShortcuts::field, Workload::work) \
+        ->Iterations(runs)                                                                                   \
+        ->Unit(benchmark::kMillisecond)
+MECHANISM_ON_OFF(skipRepeats, realDesigns, 7);
+MECHANISM_ON_OFF(skipRepeats, worstLongJumps, 3);
+MECHANISM_ON_OFF(skipRepeats, worstLongStitches, 3);
+MECHANISM_ON_OFF(keptGround, realDesigns, 7);
+MECHANISM_ON_OFF(keptGround, backwardScrub, 3);
+MECHANISM_ON_OFF(checkpoints, backwardScrub, 3);
 
 // What the widget adds per frame: the kept picture drawn through the rounded clip.
 void showPicture(benchmark::State& state) {

@@ -37,32 +37,33 @@ std::int64_t Design::longJumps() const {
     return std::count_if(moves.begin(), moves.end(), [](const Movement& m) { return m.alert(); });
 }
 
-DesignSize Design::size() const {
-    // The origin is part of the box: the hoop is positioned on it.
-    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+DesignBounds Design::bounds() const {
+    DesignBounds box;
     for (const Movement& m : moves) {
-        minX = std::min(minX, m.x);
-        maxX = std::max(maxX, m.x);
-        minY = std::min(minY, m.y);
-        maxY = std::max(maxY, m.y);
+        box.include(m);
     }
-    return DesignFigures{.minX = minX, .maxX = maxX, .minY = minY, .maxY = maxY}.size();
+    return box;
 }
 
 DesignFigures Design::figures() const {
-    DesignFigures f{.colors = colors};
+    DesignFigures f;
+    f.colors = colors;
     for (const Movement& m : moves) {
         f.stitches += m.jump ? 0 : 1;
         f.longJumps += m.alert() ? 1 : 0;
-        f.minX = std::min(f.minX, m.x);
-        f.maxX = std::max(f.maxX, m.x);
-        f.minY = std::min(f.minY, m.y);
-        f.maxY = std::max(f.maxY, m.y);
+        f.include(m);
     }
     return f;
 }
 
-DesignSize DesignFigures::size() const {
+void DesignBounds::include(const Movement& m) {
+    minX = std::min(minX, m.x);
+    maxX = std::max(maxX, m.x);
+    minY = std::min(minY, m.y);
+    maxY = std::max(maxY, m.y);
+}
+
+DesignSize DesignBounds::size() const {
     return {static_cast<double>(maxX - minX) / 10.0, static_cast<double>(maxY - minY) / 10.0};
 }
 

@@ -53,18 +53,24 @@ struct DesignSize {
     double height;  // mm
 };
 
+// The box around all movements and the origin, 0.1 mm. The origin is part of
+// it: the hoop is positioned on it.
+struct DesignBounds {
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+
+    // Grows the box to hold the movement's end point.
+    void include(const Movement& m);
+    // Width and height of the box in mm, as Design::size().
+    DesignSize size() const;
+};
+
 // The counts and the box of a design, gathered in one walk over its movements,
 // so that a caller that needs several of them (a queue row, a quote, a
 // schedule row) does not walk a large design once for each.
-struct DesignFigures {
+struct DesignFigures : DesignBounds {
     std::int64_t stitches = 0;   // as Design::stitches()
     std::int64_t longJumps = 0;  // as Design::longJumps()
     std::int64_t colors = 1;     // as Design::colors
-    // The box around all movements and the origin, 0.1 mm.
-    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-
-    // Width and height of the box in mm, as Design::size().
-    DesignSize size() const;
 };
 
 class Design {
@@ -82,8 +88,10 @@ public:
     std::int64_t stitches() const;
     // Movements for which alert() holds.
     std::int64_t longJumps() const;
-    // Width and height in mm of the box around all movements and the origin.
-    DesignSize size() const;
+    // The box around all movements and the origin.
+    DesignBounds bounds() const;
+    // Width and height in mm of that box.
+    DesignSize size() const { return bounds().size(); }
     // All of the above in one walk over the movements.
     DesignFigures figures() const;
 

@@ -10,7 +10,7 @@
 
 #include "costing/number_text.h"
 #include "documents/print_sheet.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 namespace loomvane::JobExports {
 namespace {
@@ -95,8 +95,10 @@ constexpr double kPointsPerTenthMM = 72.0 / 254.0;
 constexpr double kPenRoom = 1.5;
 // Thread on paper: the pane's pens at half their width (a stitch 0.24 mm
 // wide); runs as paths, without steps a 600 dpi printer cannot show, on a
-// grid of 0.1 pt (0.035 mm, a quarter of such a printer's dot).
-constexpr StitchStyle kPaperStyle{.penScale = 0.5, .runsAsPaths = true, .minStep = 72.0 / 600.0, .grid = 0.1};
+// grid of 0.1 pt (0.035 mm, a quarter of such a printer's dot); a segment
+// sewn over again is on the page once.
+constexpr StitchStyle kPaperStyle{
+    .penScale = 0.5, .runsAsPaths = true, .minStep = 72.0 / 600.0, .grid = 0.1, .coveredOnce = true};
 
 struct PassFigures {
     std::int64_t stitches = 0;
@@ -162,7 +164,7 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     } else {
         page.caption = QStringLiteral("Scale 1:1");
     }
-    const DesignBounds bounds{figures.minX, figures.maxX, figures.minY, figures.maxY};
+    const DesignBounds bounds = figures;
     const auto count = static_cast<std::int64_t>(design.moves.size());
     page.picture = [&design, bounds, scale, count](QPainter& painter, const QRectF& area) {
         const StitchFit fit = placeDesign(bounds, scale, area.center());

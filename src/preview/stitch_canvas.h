@@ -27,6 +27,10 @@
 
 namespace loomvane {
 
+// What a screen reader announces for the drawing.
+inline constexpr const char* kStitchPreviewAccessibleName =
+    "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.";
+
 class StitchCanvas : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "preview/picture_walk.h"
+
 namespace loomvane {
 namespace {
 
@@ -59,6 +61,7 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         // A canvas not laid out yet: nothing to paint on.
         image_ = QImage();
         spare_ = QImage();
+        ground_ = QImage();
         valid_ = false;
         design_.reset();
         checkpoints_.clear();
@@ -78,7 +81,7 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         band_ = drawing.band;
         pixels_ = pixels;
         ratio_ = devicePixelRatio;
-        fit_ = fitDesign(designBounds(drawing.design), QSizeF(size));
+        fit_ = fitDesign(drawing.design.bounds(), QSizeF(size));
         checkpoints_.clear();
         checkpoints_.shrink_to_fit();
         // A canvas of a fractional pixel size has a part-covered edge that
@@ -88,7 +91,7 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         const std::size_t keptLineBytes = opaque ? (width * 3 + 3) / 4 * 4 : width * 4;
         const std::size_t room = std::min(
             kMaxCheckpoints, kCheckpointBudgetBytes / (keptLineBytes * static_cast<std::size_t>(pixels.height())));
-        spacing_ = count >= kCheckpointMinMoves && room > 0
+        spacing_ = shortcuts_.checkpoints && count >= kCheckpointMinMoves && room > 0
                        ? (count + static_cast<std::int64_t>(room)) / static_cast<std::int64_t>(room + 1)
                        : 0;
         valid_ = false;
@@ -111,6 +114,17 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
         if (nearest != nullptr) {
             restore(nearest->image, image_);
             shown_ = nearest->shown;
+        } else if (shortcuts_.keptGround) {
+            // The antialiased hairlines of the grid cost several milliseconds
+            // on a large canvas, more than the stitches of a small design.
+            if (ground_.size() != pixels || ground_.devicePixelRatio() != devicePixelRatio) {
+                ground_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                ground_.setDevicePixelRatio(devicePixelRatio);
+                QPainter painter(&ground_);
+                StitchDrawing::paintGround(painter, QSizeF(size));
+            }
+            restore(ground_, image_);
+            shown_ = 0;
         } else {
             QPainter painter(&image_);
             StitchDrawing::paintGround(painter, QSizeF(size));
@@ -135,7 +149,8 @@ bool StitchPicture::paintUpTo(const StitchDrawing& drawing, std::int64_t to, con
                 end = mark;
             }
         }
-        if (!drawing.renderMovements(image_, fit_, shown_, end, needleAfter(drawing.design, fit_, shown_), stop)) {
+        if (!walkOnto(image_, drawing, fit_, shown_, end, needleAfter(drawing.design, fit_, shown_), stop,
+                      shortcuts_.skipRepeats)) {
             return false;
         }
         shown_ = end;

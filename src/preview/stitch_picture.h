@@ -17,12 +17,22 @@
 #include <vector>
 
 #include "design/design.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 namespace loomvane {
 
+// The picture's speed mechanisms. Each gives the very same pixels as painting
+// without it; all are on in the window.
+struct PictureShortcuts {
+    bool skipRepeats = true;  // a stretch repeating itself is painted until a round changes no pixel
+    bool keptGround = true;   // the ground is copied from a kept image, not stroked anew
+    bool checkpoints = true;  // a backward move repaints from a kept copy along the walk
+};
+
 class StitchPicture {
 public:
+    explicit StitchPicture(PictureShortcuts shortcuts = {}) : shortcuts_(shortcuts) {}
+
     // Checkpoints are kept for designs of at least this many movements, at
     // most 32 of them and never more than 32 MB of them (22 at 800 x 600).
     static constexpr std::int64_t kCheckpointMinMoves = 65'536;
@@ -49,7 +59,9 @@ private:
         QImage image;  // the picture without its alpha channel
     };
 
+    PictureShortcuts shortcuts_;
     QImage image_;
+    QImage ground_;  // background and grid alone, at the picture's size
     QImage spare_;  // the picture before, to paint on once nobody shows it
     bool valid_ = false;  // image_ shows shown_ movements of the drawing below
     std::optional<DesignId> design_;

@@ -15,7 +15,7 @@
 #include "documents/job_exports.h"
 #include "documents/pdf_reading.h"
 #include "documents/print_sheet.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 namespace loomvane {
 namespace {

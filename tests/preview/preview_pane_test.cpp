@@ -17,10 +17,10 @@
 #include <random>
 
 #include "event_loop.h"
-#include "preview/paint_helpers.h"
+#include "drawing/paint_helpers.h"
 #include "preview/synthetic_design.h"
 #include "preview/stitch_canvas.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 namespace loomvane {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "preview/paint_helpers.h"
+#include "drawing/paint_helpers.h"
 #include "preview/replay.h"
 #include "preview/synthetic_design.h"
 

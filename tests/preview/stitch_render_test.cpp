@@ -1,8 +1,8 @@
-// The picture painted on worker threads must be today's picture, pixel for
-// pixel: on the real designs, on designs large enough to be split into bands,
-// and on stretches of path that repeat, where rounds that change nothing are
-// skipped. And it must stop when asked.
-#include "preview/stitch_drawing.h"
+// The picture painted on the worker must be today's picture, pixel for pixel:
+// on the real designs and on stretches of path that repeat, where rounds that
+// change nothing are skipped; each speed mechanism must give the pixels of
+// painting without it. And it must stop when asked.
+#include "preview/stitch_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/paint_helpers.h"
-#include "preview/stitch_picture.h"
+#include "drawing/paint_helpers.h"
+#include "drawing/stitch_drawing.h"
 #include "preview/synthetic_design.h"
 
 #ifndef LOOMVANE_SHARED_DESIGNS
@@ -35,7 +35,8 @@ struct Canvas {
 
 void expectRenderIsTheReference(const Design& design, std::int64_t band, double progress, Canvas canvas,
                                 const std::string& what) {
-    const QImage rendered = StitchDrawing{design, band, progress}.render(canvas.size, canvas.ratio);
+    StitchPicture picture;
+    const QImage& rendered = picture.update(StitchDrawing{design, band, progress}, canvas.size, canvas.ratio);
     const QImage reference = referencePaint(design, band, progress, canvas.size, canvas.ratio);
     ASSERT_EQ(rendered.devicePixelRatio(), canvas.ratio) << what;
     EXPECT_EQ(differingPixels(rendered, reference), 0)
@@ -116,22 +117,41 @@ TEST(StitchRender, RepeatedStretchesGiveTodaysPicture) {
     }
 }
 
-TEST(StitchRender, BandsOfALargeDesignGiveTodaysPicture) {
-    // Enough movements to be painted in bands side by side; each band must
-    // hold every segment that reaches it, those crossing its edges included.
-    const Design design = testing::syntheticDesign(30000, 5, 21);
-    for (const Canvas canvas : {Canvas{{800, 600}, 1.0}, Canvas{{291, 257}, 1.0}, Canvas{{400, 301}, 2.0}}) {
-        expectRenderIsTheReference(design, -1, 1.0, canvas, "synthetic");
-        expectRenderIsTheReference(design, 3, 0.8, canvas, "synthetic");
+// Each mechanism off against on, over a walk that uses them all: a design
+// past the checkpoint threshold with stretches that repeat, painted forwards,
+// moved backwards and filtered, on a whole and on a fractional canvas.
+TEST(StitchPicture, EachShortcutGivesThePixelsOfPaintingWithoutIt) {
+    Design design = testing::syntheticDesign(StitchPicture::kCheckpointMinMoves + 2000, 3, 4);
+    const Design repeats = zigzag(1200, true);
+    for (const Movement& m : repeats.moves) {
+        design.moves.push_back({m.x, m.y, design.colors - 1, m.jump, m.distance});
+    }
+    const struct {
+        const char* what;
+        PictureShortcuts off;
+    } cases[] = {
+        {"repeats painted in full", {.skipRepeats = false}},
+        {"ground stroked anew", {.keptGround = false}},
+        {"no checkpoints", {.checkpoints = false}},
+    };
+    for (const auto& c : cases) {
+        for (const Canvas canvas : {Canvas{{400, 300}, 1.0}, Canvas{{401, 301}, 1.5}}) {
+            StitchPicture with;
+            StitchPicture without(c.off);
+            for (const auto& [band, progress] : {std::pair{-1, 1.0}, {-1, 0.4}, {-1, 0.9}, {2, 1.0}, {2, 0.3}}) {
+                const StitchDrawing drawing{design, band, progress};
+                EXPECT_EQ(differingPixels(with.update(drawing, canvas.size, canvas.ratio),
+                                          without.update(drawing, canvas.size, canvas.ratio)),
+                          0)
+                    << c.what << ", band " << band << ", progress " << progress << " at " << canvas.ratio << "x";
+            }
+        }
     }
 }
 
 TEST(StitchRender, StopEndsThePictureAndTheNextUpdateIsWhole) {
     const Design design = testing::syntheticDesign(20000, 4, 9);
     std::atomic<bool> stop{true};
-    const StitchDrawing drawing{design, -1, 1.0};
-    EXPECT_TRUE(drawing.render(QSize(400, 300), 1.0, &stop).isNull());
-
     StitchPicture picture;
     EXPECT_TRUE(picture.update(StitchDrawing{design, -1, 0.9}, QSize(400, 300), 1.0, &stop).isNull());
     stop = false;

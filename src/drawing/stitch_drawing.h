@@ -1,22 +1,23 @@
 // Painting one design's stitch path: dark background, a faint 20-point grid,
 // the design fitted and centred, stitches as solid lines in their pass colour
 // and long jumps as dashed pink lines. Works on any paint device: the preview
-// pane paints it onto images, the work order onto its PDF pages (stitches
-// only, on white paper, at true size).
+// pane paints it onto images, the work order onto its pages (stitches only,
+// on white paper, at true size).
 #pragma once
 
 #include <QColor>
+#include <QLineF>
+#include <QPen>
 #include <QPointF>
-#include <QSize>
 #include <QSizeF>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "design/design.h"
 
-class QImage;
 class QPainter;
 
 namespace loomvane {
@@ -29,16 +30,6 @@ const std::array<QColor, 5>& palette();
 QColor previewBackground();
 QColor previewGridLine();
 QColor longJumpPink();
-
-// What a screen reader announces for the drawing.
-inline constexpr const char* kStitchPreviewAccessibleName =
-    "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.";
-
-// The box around all movements, the design origin always included.
-struct DesignBounds {
-    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-};
-DesignBounds designBounds(const Design& design);
 
 // How design units (0.1 mm) map onto a canvas: the box keeps its aspect, fills
 // the tighter axis less 22 points each side, and is centred.
@@ -63,13 +54,17 @@ std::int64_t shownMovements(std::int64_t count, double progress);
 
 // How the strokes are drawn. The defaults are the pane's. A printed page
 // scales the pens to its paper and strokes each run of stitches of a pass as
-// one path, leaving out points closer together than a printer can show: the
-// same picture at print size in a fraction of the bytes.
+// one path, leaving out points closer together than a printer can show, and
+// segments the page already holds: the same picture at print size in a
+// fraction of the bytes.
 struct StitchStyle {
     double penScale = 1.0;     // multiplies every pen width and, with it, the dashes
     bool runsAsPaths = false;  // one round-joined path per run instead of lone segments
     double minStep = 0.0;      // with runsAsPaths: shortest step kept inside a run, canvas units
     double grid = 0.0;         // with runsAsPaths and > 0: points snap to multiples of it, canvas units
+    // A segment with the same two end points (either way round) and the same
+    // pen as one stroked before by the same StitchStrokes is left out.
+    bool coveredOnce = false;
 };
 
 // One painting of a design. `band` < 0 paints all passes, k >= 0 only pass k;
@@ -89,23 +84,46 @@ struct StitchDrawing {
     static void paintGround(QPainter& painter, QSizeF size);
     QPointF paintMovements(QPainter& painter, const StitchFit& fit, std::int64_t from, std::int64_t to,
                            QPointF needle, const StitchStyle& style = {}) const;
-
-    // The walk of paintMovements() onto an image (ARGB32 premultiplied, its
-    // device pixel ratio set, no painter open on it), giving the very same
-    // pixels faster: a large walk is split into bands of rows or of columns
-    // painted side by side on worker threads, and a stretch of path that
-    // repeats itself is painted only until one more round of it changes no
-    // pixel. `stop`, when given, is looked at every 16 movements: once
-    // raised, the walk ends early and returns false, the image part-painted.
-    bool renderMovements(QImage& image, const StitchFit& fit, std::int64_t from, std::int64_t to, QPointF needle,
-                         const std::atomic<bool>* stop = nullptr) const;
-
-    // The whole picture as a new image of `size` points at `devicePixelRatio`,
-    // through renderMovements(); a null image when `stop` was raised.
-    QImage render(QSize size, double devicePixelRatio, const std::atomic<bool>* stop = nullptr) const;
 };
 
 // Where the needle stands after the first `shown` movements, on the canvas.
 QPointF needleAfter(const Design& design, const StitchFit& fit, std::int64_t shown);
+
+// The walk of paintMovements() in pieces, for a host that looks at the device
+// between them. Stitches of one colour are handed to the painter in batches;
+// the painter's state is kept from construction to destruction, and whatever
+// is still batched is painted on destruction.
+class StitchStrokes {
+public:
+    StitchStrokes(const StitchDrawing& drawing, QPainter& painter, const StitchFit& fit,
+                  const StitchStyle& style = {});
+    ~StitchStrokes();
+    StitchStrokes(const StitchStrokes&) = delete;
+    StitchStrokes& operator=(const StitchStrokes&) = delete;
+
+    // Strokes movements [from, to) by the rule, the needle at `needle` before
+    // them; returns where the needle ends.
+    QPointF add(std::int64_t from, std::int64_t to, QPointF needle);
+    // Hands every batched stroke to the painter.
+    void flush();
+    // Forgets the batched strokes without painting them.
+    void discard();
+
+private:
+    class Covered;
+
+    bool coveredBefore(std::int64_t index, std::size_t pen);
+
+    const StitchDrawing& drawing_;
+    QPainter& painter_;
+    const StitchFit& fit_;
+    StitchStyle style_;
+    std::array<QPen, 5> stitchPens_;
+    QPen alertPen_;
+    std::size_t batchLimit_;
+    std::vector<QLineF> batch_;
+    std::size_t batchEntry_ = 0;
+    std::unique_ptr<Covered> covered_;  // with style.coveredOnce: the segments stroked so far
+};
 
 }  // namespace loomvane

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "preview/stitch_drawing.h"
+#include "drawing/stitch_drawing.h"
 
 namespace loomvane::testing {
 
@@ -40,7 +40,7 @@ inline QImage referencePaint(const Design& design, std::int64_t band, double pro
     StitchDrawing::paintGround(painter, QSizeF(size));
     painter.setRenderHint(QPainter::Antialiasing, true);
     const std::int64_t shown = shownMovements(static_cast<std::int64_t>(design.moves.size()), progress);
-    const StitchFit fit = fitDesign(designBounds(design), QSizeF(size));
+    const StitchFit fit = fitDesign(design.bounds(), QSizeF(size));
     QPointF prev = fit.map(0, 0);
     for (std::int64_t i = 0; i < shown; ++i) {
         const Movement& m = design.moves[static_cast<std::size_t>(i)];

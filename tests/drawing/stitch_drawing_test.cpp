@@ -1,12 +1,16 @@
-#include "preview/stitch_drawing.h"
+// The stitch-drawing rule: ground, fit, progress, the walk, and on paper.
+#include "drawing/stitch_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <vector>
 
-#include "preview/paint_helpers.h"
+#include "drawing/paint_helpers.h"
 
 namespace loomvane {
 namespace {
@@ -81,27 +85,6 @@ TEST(StitchDrawingGround, NoLineOnTheRightOrBottomEdgeOfAMultipleOf20) {
     EXPECT_EQ(image.pixel(199, 10), previewBackground().rgba());
 }
 
-TEST(StitchDrawingGround, KeptGroundIsTheGroundPaintedDirectly) {
-    for (const double ratio : {1.0, 2.0}) {
-        for (const QSize size : {QSize(290, 255), QSize(801, 333)}) {
-            const QImage kept = [&] {
-                QImage image = testing::blankCanvas(size, ratio);
-                QPainter painter(&image);
-                StitchDrawing::paintGround(painter, QSizeF(size));
-                return image;
-            }();
-            // Another pixel format rules out the kept copy; the ground is opaque,
-            // so both formats hold the same values.
-            QImage direct = testing::blankCanvas(size, ratio).convertToFormat(QImage::Format_ARGB32);
-            QPainter painter(&direct);
-            StitchDrawing::paintGround(painter, QSizeF(size));
-            painter.end();
-            EXPECT_EQ(testing::differingPixels(kept, direct.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 0)
-                << ratio << "x, " << size.width();
-        }
-    }
-}
-
 TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
     const Design empty{"empty.dst"};
     EXPECT_EQ(testing::differingPixels(paintDrawing(empty, -1, 1.0), groundOnly()), 0);
@@ -109,7 +92,7 @@ TEST(StitchDrawingGround, DesignWithoutMovementsPaintsGroundOnly) {
 
 TEST(StitchDrawingFit, BoundsAlwaysIncludeTheOrigin) {
     const Design design{"d.dst", {stitchAt(100, 100), stitchAt(300, 200)}};
-    const DesignBounds bounds = designBounds(design);
+    const DesignBounds bounds = design.bounds();
     EXPECT_EQ(bounds.minX, 0);
     EXPECT_EQ(bounds.maxX, 300);
     EXPECT_EQ(bounds.minY, 0);
@@ -170,7 +153,7 @@ TEST(StitchDrawingProgress, PaintsTheFirstShownMovementsOnly) {
         moves.push_back(stitchAt(100 * i, 0));
     }
     const Design design{"row.dst", moves};
-    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    const StitchFit fit = fitDesign(design.bounds(), QSizeF(kPane));
     struct Case {
         double progress;
         int painted;
@@ -239,7 +222,7 @@ TEST(StitchDrawingWalk, JumpOf35MillimetresOrLessIsNotPainted) {
 TEST(StitchDrawingWalk, FirstSegmentStartsAtTheOrigin) {
     // The design starts 30 mm to the right of the origin: the first stitch leads in from (0, 0).
     const Design design{"d.dst", {stitchAt(300, 0), stitchAt(300, 200)}};
-    const StitchFit fit = fitDesign(designBounds(design), QSizeF(kPane));
+    const StitchFit fit = fitDesign(design.bounds(), QSizeF(kPane));
     const QImage image = paintDrawing(design, -1, 1.0);
     const QPointF lead = fit.map(150, 0);
     EXPECT_TRUE(inked(image, static_cast<int>(lead.x()), static_cast<int>(lead.y()), palette()[0]));
@@ -307,6 +290,89 @@ TEST(StitchDrawingDevice, PaintsAtTwiceThePixelDensity) {
     ASSERT_EQ(image.size(), QSize(580, 510));
     EXPECT_TRUE(inked(image, 290, 132, palette()[0]));
     EXPECT_EQ(image.pixel(290, 254), previewBackground().rgba());
+}
+// --- On paper ----------------------------------------------------------------
+
+// A paint device that counts the straight pieces of line handed to it.
+class SegmentCounter : public QPaintDevice {
+public:
+    int segments() const { return engine_.segments; }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+            case PdmHeight:
+                return 1000;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 72;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return 1;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawLines(const QLineF*, int count) override { segments += count; }
+        void drawPath(const QPainterPath& path) override {
+            for (int i = 0; i < path.elementCount(); ++i) {
+                segments += path.elementAt(i).isLineTo() ? 1 : 0;
+            }
+        }
+        Type type() const override { return User; }
+        int segments = 0;
+    };
+    mutable Engine engine_;
+};
+
+int segmentsOnPaper(const Design& design, bool coveredOnce) {
+    SegmentCounter paper;
+    QPainter painter(&paper);
+    const StitchFit fit = placeDesign(design.bounds(), 1.0, QPointF(500, 500));
+    const StitchStyle style{.penScale = 0.5, .runsAsPaths = true, .coveredOnce = coveredOnce};
+    StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, static_cast<std::int64_t>(design.moves.size()),
+                                                  fit.map(0, 0), style);
+    painter.end();
+    return paper.segments();
+}
+
+TEST(StitchDrawingOnPaper, ASegmentAlreadyOnThePageWithTheSamePenIsLeftOut) {
+    const auto forthAndBack = [](int times, bool jumps, std::int64_t backPass) {
+        Design design{"d.dst"};
+        for (int i = 0; i < times; ++i) {
+            design.moves.push_back({300, 100, 0, jumps, 31.6});
+            design.moves.push_back({0, 0, backPass, jumps, 31.6});
+        }
+        return design;
+    };
+    const struct {
+        const char* what;
+        Design design;
+        int covered;  // segments with coveredOnce
+        int all;      // segments without
+    } cases[] = {
+        {"stitches forth and back", forthAndBack(1000, false, 0), 1, 2000},
+        {"long jumps forth and back", forthAndBack(1000, true, 0), 1, 2000},
+        {"back in another pass of the same colour", forthAndBack(3, false, 5), 1, 6},
+        {"back in another colour", forthAndBack(3, false, 1), 2, 6},
+        {"a stitch along a long jump", Design{"d.dst", {jumpAt(300, 100, 31.6), stitchAt(0, 0), stitchAt(300, 100)}}, 2, 3},
+        {"a path that never repeats", Design{"d.dst", {stitchAt(10, 0), stitchAt(10, 10), stitchAt(0, 10), stitchAt(0, 0)}}, 4, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(segmentsOnPaper(c.design, true), c.covered) << c.what;
+        EXPECT_EQ(segmentsOnPaper(c.design, false), c.all) << c.what;
+    }
 }
 
 }  // namespace
