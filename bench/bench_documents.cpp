@@ -69,9 +69,10 @@ BENCHMARK(QuotesOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 void ScheduleCsv(benchmark::State& state) {
     const auto designs = first(static_cast<std::size_t>(state.range(0)));
     const RunPlan plan;
+    const auto entries = loomvane::queued(designs);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray csv = loomvane::JobExports::make(designs, plan, false);
+        const QByteArray csv = loomvane::JobExports::make(entries, plan, false);
         bytes = csv.size();
         benchmark::DoNotOptimize(csv.constData());
     }
@@ -140,7 +141,7 @@ Spent timeOf(const auto& work) {
 // The fixed cost of a document: one page of a design without movements (brand,
 // title, lines, footer, the embedded fonts and the file's own structure).
 void WorkOrderFixedCost(benchmark::State& state) {
-    const std::vector<Design> one{Design("Empty.dst")};
+    const auto one = loomvane::queued(std::vector<Design>{Design("Empty.dst")});
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = loomvane::JobExports::make(one, RunPlan{}, true);
@@ -160,8 +161,8 @@ void WorkOrderRealPage(benchmark::State& state) {
     }
     const Design& design = realDesigns().at(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(design.name);
-    const std::vector<Design> one{design};
-    const std::vector<Design> two{design, design};
+    const auto one = loomvane::queued(std::vector<Design>{design});
+    const auto two = loomvane::queued(std::vector<Design>{design, design});
     double documentMs = 0.0, pageMs = 0.0, pageCpuMs = 0.0;
     std::int64_t documentBytes = 0, pageBytes = 0;
     for (auto _ : state) {
@@ -215,9 +216,10 @@ void WorkOrderThousandRealPages(benchmark::State& state) {
         queue.push_back(*realSize[n % realSize.size()]);
         movements += static_cast<double>(queue.back().moves.size());
     }
+    const auto entries = loomvane::queued(queue);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = loomvane::JobExports::make(queue, RunPlan{}, true);
+        const QByteArray pdf = loomvane::JobExports::make(entries, RunPlan{}, true);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
@@ -235,10 +237,11 @@ void WorkOrderPdf(benchmark::State& state) {
     const std::size_t pages = static_cast<std::size_t>(state.range(0));
     const auto designs = first(pages);
     const RunPlan plan;
-    const auto onePage = loomvane::JobExports::make(first(1), plan, true).size();
+    const auto entries = loomvane::queued(designs);
+    const auto onePage = loomvane::JobExports::make(std::span(entries).first(1), plan, true).size();
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = loomvane::JobExports::make(designs, plan, true);
+        const QByteArray pdf = loomvane::JobExports::make(entries, plan, true);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }

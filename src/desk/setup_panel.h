@@ -32,12 +32,12 @@ public:
     QList<Stepper*> steppers() const;
     // The minutes, the cycles and backing, and the unit price lines.
     QList<QLabel*> quoteLabels() const;
+    // The export buttons; the window binds them to its save commands.
     QPushButton* pdfButton() const { return pdf_; }  // "Work order PDF…"
     QPushButton* csvButton() const { return csv_; }  // "Schedule CSV…"
 
 signals:
     void planEdited(const loomvane::RunPlan& plan);  // a stepper press
-    void exportRequested(bool pdf);                   // "Work order PDF…" (true) or "Schedule CSV…"
 
 private:
     void edit();
