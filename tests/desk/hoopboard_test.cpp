@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QAbstractItemModelTester>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLayout>
@@ -117,6 +118,20 @@ TEST(Hoopboard, PreviewAndSetupColumnsShowOnlyWithACurrentDesign) {
     EXPECT_EQ(b.board.setupPanel()->width(), 210);
     // Queue 190, two gaps of 18, setup 210: the preview takes the rest of the padded width.
     EXPECT_EQ(b.board.previewPane()->width(), 1090 - 2 * 22 - 190 - 2 * 18 - 210);
+}
+
+// The queue's model keeps Qt's rules for models through what changes the
+// queue and the highlight: the launch, imports, a row chosen, an empty result.
+TEST(Hoopboard, TheQueueModelKeepsQtsModelRules) {
+    Board b;
+    QAbstractItemModelTester tester(b.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    DeskState& state = b.board.state();
+    state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
+    state.chooseRow(state.designs()[2]->design.id());
+    state.applyImport(ImportResult{designsNamed({"x.dst", "y.dst"}), 1});
+    state.chooseRow(state.designs()[1]->design.id());
+    state.applyImport(ImportResult{{}, 2});
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
 }
 
 TEST(Hoopboard, RowShowsNameAndCounts) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,6 +44,17 @@ struct PreviewPaneWidgets : ::testing::Test {
     QLabel* sizeLabel() const { return pane.findChild<QLabel*>(); }
     PreviewPane pane;
 };
+
+// The pass picker's list keeps Qt's rules for models as designs of other
+// pass counts come and go.
+TEST_F(PreviewPaneWidgets, ThePassListKeepsQtsModelRules) {
+    QAbstractItemModelTester tester(picker()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    pane.showDesign(queued(testing::syntheticDesign(300, 4, 1)), -1, 1.0, false);
+    EXPECT_EQ(picker()->model()->rowCount(), 5);
+    pane.showDesign(queued(badge()), 0, 1.0, false);
+    pane.showDesign(nullptr, -1, 1.0, false);
+    EXPECT_EQ(picker()->model()->rowCount(), 1);
+}
 
 TEST_F(PreviewPaneWidgets, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
     const Design design = badge();
