@@ -108,7 +108,6 @@ SetupPanel::SetupPanel(QWidget* parent)
     column->addWidget(csv_);
 }
 
-void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuote(current.figures(), plan); }
 
 void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     plan_ = plan;

@@ -20,9 +20,7 @@ class SetupPanel : public QWidget {
 public:
     explicit SetupPanel(QWidget* parent = nullptr);
 
-    // Shows the plan and the quote of `current` (not owned) under it.
-    void showQuote(const Design& current, const RunPlan& plan);
-    // The same from the design's figures, without walking it.
+    // Shows the plan and the quote of the current design, from its figures, under it.
     void showQuote(const DesignFigures& current, const RunPlan& plan);
 
     // The texts as shown, for the window's tests.

@@ -64,7 +64,7 @@ Design workedExample() {
 TEST(SetupPanel, ShowsThePlanAndTheQuoteOfTheCurrentDesign) {
     SetupPanel panel;
     const Design design = workedExample();
-    panel.showQuote(design, RunPlan{});
+    panel.showQuote(design.figures(), RunPlan{});
     EXPECT_EQ(panel.stepperTexts(), (QStringList{QStringLiteral("Heads   4"), QStringLiteral("Speed   650 spm"),
                                                  QStringLiteral("Order   48 pcs"),
                                                  QStringLiteral("Backing waste   8%")}));
@@ -78,7 +78,7 @@ TEST(SetupPanel, AStepperPressEditsOnlyItsField) {
     const Design design = workedExample();
     RunPlan plan;
     plan.changeSeconds = 30.0;
-    panel.showQuote(design, plan);
+    panel.showQuote(design.figures(), plan);
 
     std::optional<RunPlan> edited;
     QObject::connect(&panel, &SetupPanel::planEdited, [&](const RunPlan& p) { edited = p; });
