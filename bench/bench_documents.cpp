@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "costing/run_plan.h"
+#include "design/queued_design.h"
 #include "documents/job_exports.h"
 #include "worst_designs.h"
 
@@ -78,9 +79,10 @@ BENCHMARK(QuotesOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 void ScheduleCsv(benchmark::State& state) {
     const auto designs = first(static_cast<std::size_t>(state.range(0)));
     const RunPlan plan;
+    const auto entries = loomvane::queued(designs);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray csv = loomvane::JobExports::make(designs, plan, false);
+        const QByteArray csv = loomvane::JobExports::make(entries, plan, false);
         bytes = csv.size();
         benchmark::DoNotOptimize(csv.constData());
     }
@@ -149,7 +151,7 @@ Spent timeOf(const auto& work) {
 // The fixed cost of a document: one page of a design without movements (brand,
 // title, lines, footer, the embedded fonts and the file's own structure).
 void WorkOrderFixedCost(benchmark::State& state) {
-    const std::vector<Design> one{Design("Empty.dst")};
+    const auto one = loomvane::queued(std::vector<Design>{Design("Empty.dst")});
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = loomvane::JobExports::make(one, RunPlan{}, true);
@@ -169,8 +171,8 @@ void WorkOrderRealPage(benchmark::State& state) {
     }
     const Design& design = realDesigns().at(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(design.name);
-    const std::vector<Design> one{design};
-    const std::vector<Design> two{design, design};
+    const auto one = loomvane::queued(std::vector<Design>{design});
+    const auto two = loomvane::queued(std::vector<Design>{design, design});
     double documentMs = 0.0, pageMs = 0.0, pageCpuMs = 0.0;
     std::int64_t documentBytes = 0, pageBytes = 0;
     for (auto _ : state) {
@@ -224,9 +226,10 @@ void WorkOrderThousandRealPages(benchmark::State& state) {
         queue.push_back(*realSize[n % realSize.size()]);
         movements += static_cast<double>(queue.back().moves.size());
     }
+    const auto entries = loomvane::queued(queue);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = loomvane::JobExports::make(queue, RunPlan{}, true);
+        const QByteArray pdf = loomvane::JobExports::make(entries, RunPlan{}, true);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
@@ -277,7 +280,7 @@ double realPageViewerSeconds() {
     static const double seconds = [] {
         std::vector<double> times;
         for (const Design& design : realDesigns()) {
-            times.push_back(viewerSeconds(loomvane::JobExports::make(std::vector<Design>{design}, RunPlan{}, true)));
+            times.push_back(viewerSeconds(loomvane::JobExports::make(loomvane::queued(std::span<const Design>(&design, 1)), RunPlan{}, true)));
         }
         std::sort(times.begin(), times.end());
         return times.empty() ? -1.0 : times[times.size() / 2];
@@ -292,7 +295,7 @@ void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind
     if (skipWithoutRealDesigns(state)) {
         return;
     }
-    const std::vector<Design> one{loomvane::bench::worstDesign(kind)};
+    const std::vector<loomvane::SharedDesign> one{loomvane::queued(loomvane::bench::worstDesign(kind))};
     QByteArray pdf;
     for (auto _ : state) {
         pdf = loomvane::JobExports::make(one, RunPlan{}, true);
@@ -305,7 +308,7 @@ void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind
         state.SkipWithError("no content stream found, or pdftoppm did not run");
         return;
     }
-    state.counters["movements"] = static_cast<double>(one.front().moves.size());
+    state.counters["movements"] = static_cast<double>(one.front()->design.moves.size());
     state.counters["document_bytes"] = static_cast<double>(pdf.size());
     state.counters["content_stream_bytes"] = streamBytes;
     state.counters["content_stream_ratio"] = streamBytes / 10e6;
@@ -324,10 +327,11 @@ void WorkOrderPdf(benchmark::State& state) {
     const std::size_t pages = static_cast<std::size_t>(state.range(0));
     const auto designs = first(pages);
     const RunPlan plan;
-    const auto onePage = loomvane::JobExports::make(first(1), plan, true).size();
+    const auto entries = loomvane::queued(designs);
+    const auto onePage = loomvane::JobExports::make(std::span(entries).first(1), plan, true).size();
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = loomvane::JobExports::make(designs, plan, true);
+        const QByteArray pdf = loomvane::JobExports::make(entries, plan, true);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }

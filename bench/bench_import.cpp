@@ -35,8 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "desk/design_import.h"
 #include "desk/hoopboard.h"
+#include "import/design_memory.h"
 
 namespace {
 

@@ -171,7 +171,7 @@ void windowRowClick(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         for (const int row : {1, 2, 0, 2, 1, 0}) {
-            const loomvane::DesignId id = w.board.state().designs().at(static_cast<std::size_t>(row)).id();
+            const loomvane::DesignId id = w.board.state().designs().at(static_cast<std::size_t>(row))->design.id();
             longest = longer(longest, longestGapMs([&] { w.board.state().chooseRow(id); }, pictureShown));
         }
     }
@@ -182,7 +182,7 @@ BENCHMARK(windowRowClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The slider dragged backwards over the largest design, a move every 16 ms.
 void windowBackwardScrub(benchmark::State& state) {
     Window& w = window();
-    w.board.state().chooseRow(w.board.state().designs().front().id());
+    w.board.state().chooseRow(w.board.state().designs().front()->design.id());
     longestGapMs([] {}, pictureShown);
     auto* slider = w.board.previewPane()->findChild<QSlider*>();
     double longest = 0;
@@ -242,7 +242,7 @@ void windowSaveWorkOrder(benchmark::State& state) {
     QTemporaryDir into;
     loomvane::Hoopboard board;
     board.setSampleFolders({});
-    board.setSaveChooser([&](const QString& name, bool) { return into.filePath(name); });
+    board.setSaveChooser([&](const QString& name, loomvane::DocumentKind) { return into.filePath(name); });
     board.show();
     bool imported = false;
     QObject::connect(&board, &loomvane::Hoopboard::importFinished, [&] { imported = true; });
@@ -271,7 +271,7 @@ void windowSaveWorkOrder(benchmark::State& state) {
     // as the window did before saves ran on a worker.
     QElapsedTimer onGui;
     onGui.start();
-    loomvane::saveJob(board.state().designs(), board.state().plan(), true, into.filePath(QStringLiteral("on gui.pdf")));
+    loomvane::saveJob(board.state().designs(), board.state().plan(), loomvane::DocumentKind::WorkOrder, into.filePath(QStringLiteral("on gui.pdf")));
     state.counters["same_save_on_gui_thread_ms"] = static_cast<double>(onGui.nsecsElapsed()) / 1e6;
     state.counters["designs"] = static_cast<double>(board.state().designs().size());
     state.counters["save_with_settle_ms"] = saveMs;
@@ -286,7 +286,7 @@ void passPickerOpens(benchmark::State& state) {
     loomvane::PreviewPane pane;
     pane.resize(600, 400);
     pane.show();
-    pane.showDesign(&many, 2, 1.0, false);
+    pane.showDesign(loomvane::queued(many), 2, 1.0, false);
     QApplication::processEvents();
     auto* picker = pane.findChild<QComboBox*>();
     double longestMs = 0;

@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "design/design_bytes.h"
-#include "desk/design_import.h"
 #include "desk/hoopboard.h"
+#include "import/design_memory.h"
 
 namespace {
 
@@ -134,10 +134,12 @@ fs::path deepTextTree(const fs::path& root, int depth, int perFolder) {
     return top;
 }
 
-std::size_t queueBytes(const std::vector<loomvane::Design>& designs) {
-    std::size_t bytes = designs.capacity() * sizeof(loomvane::Design);
-    for (const loomvane::Design& design : designs) {
-        bytes += design.moves.capacity() * sizeof(loomvane::Movement) + design.name.capacity();
+std::size_t queueBytes(const std::vector<loomvane::SharedDesign>& designs) {
+    std::size_t bytes = designs.capacity() * sizeof(loomvane::SharedDesign);
+    for (const loomvane::SharedDesign& entry : designs) {
+        const loomvane::Design& design = entry->design;
+        bytes += sizeof(loomvane::QueuedDesign) + design.moves.capacity() * sizeof(loomvane::Movement) +
+                 design.name.capacity();
     }
     return bytes;
 }

@@ -10,33 +10,28 @@ namespace loomvane {
 
 DeskState::DeskState(QObject* parent) : QObject(parent) {}
 
-const DesignFigures* DeskState::currentFigures() const {
-    const Design* design = current();
-    return design != nullptr ? &figures_[static_cast<std::size_t>(design - designs_.data())] : nullptr;
+SharedDesign DeskState::current() const {
+    const int row = currentRow();
+    return row >= 0 ? designs_[static_cast<std::size_t>(row)] : nullptr;
 }
 
-const Design* DeskState::current() const {
+int DeskState::currentRow() const {
     if (designs_.empty()) {
-        return nullptr;
+        return -1;
     }
     if (selection_) {
         const auto selected = std::find_if(designs_.begin(), designs_.end(),
-                                           [&](const Design& d) { return d.id() == *selection_; });
+                                           [&](const SharedDesign& d) { return d->design.id() == *selection_; });
         if (selected != designs_.end()) {
-            return &*selected;
+            return static_cast<int>(selected - designs_.begin());
         }
     }
-    return &designs_.front();
+    return 0;
 }
 
-void DeskState::appendSamples(std::vector<Design> samples) {
+void DeskState::appendSamples(std::vector<SharedDesign> samples) {
     if (samples.empty()) {
         return;
-    }
-    emit queueAboutToChange();
-    // The shipped samples are small; their figures are gathered here.
-    for (const Design& sample : samples) {
-        figures_.push_back(sample.figures());
     }
     designs_.insert(designs_.end(), std::make_move_iterator(samples.begin()), std::make_move_iterator(samples.end()));
     emit queueChanged();
@@ -48,21 +43,12 @@ void DeskState::beginImport() {
     emit changed();
 }
 
-std::vector<Design> DeskState::applyImport(ImportResult result) {
+std::vector<SharedDesign> DeskState::applyImport(ImportResult result) {
     const auto imported = static_cast<std::int64_t>(result.designs.size());
-    std::vector<Design> replaced;
+    std::vector<SharedDesign> replaced;
     if (!result.designs.empty()) {
-        emit queueAboutToChange();
-        if (result.figures.size() != result.designs.size()) {
-            // A result put together by hand rather than by readDesigns().
-            result.figures.clear();
-            for (const Design& design : result.designs) {
-                result.figures.push_back(design.figures());
-            }
-        }
         replaced = std::exchange(designs_, std::move(result.designs));
-        figures_ = std::move(result.figures);
-        selection_ = designs_.front().id();
+        selection_ = designs_.front()->design.id();
         band_ = -1;
         progress_ = 1.0;
         sample_ = false;
@@ -116,6 +102,18 @@ void DeskState::setPlan(const RunPlan& plan) {
 }
 
 void DeskState::setStatus(const QString& status) {
+    status_ = status;
+    emit changed();
+}
+
+void DeskState::beginSave(const QString& fileName) {
+    savingFile_ = fileName;
+    status_ = QStringLiteral("Saving ") + fileName + QStringLiteral("\u2026");
+    emit changed();
+}
+
+void DeskState::endSave(const QString& status) {
+    savingFile_.clear();
     status_ = status;
     emit changed();
 }

@@ -3,7 +3,8 @@
 // One DeskState lives as long as its window. It is read and written on the GUI
 // thread only; every operation that changes something emits changed() once,
 // after the change, and queueChanged() first when the list of designs itself
-// was replaced or extended.
+// was replaced or extended. The designs are shared and never changed: whoever
+// holds one (a painting, a save) keeps it alive after the queue lets it go.
 #pragma once
 
 #include <QObject>
@@ -14,7 +15,8 @@
 
 #include "costing/run_plan.h"
 #include "design/design.h"
-#include "desk/design_import.h"
+#include "design/queued_design.h"
+#include "import/read_designs.h"
 
 namespace loomvane {
 
@@ -24,7 +26,7 @@ class DeskState : public QObject {
 public:
     explicit DeskState(QObject* parent = nullptr);
 
-    const std::vector<Design>& designs() const { return designs_; }  // the job queue
+    const std::vector<SharedDesign>& designs() const { return designs_; }  // the job queue
     std::optional<DesignId> selection() const { return selection_; }
     std::int64_t band() const { return band_; }   // -1: all colour passes; k: pass k only
     double progress() const { return progress_; } // share of the path shown, 0 to 1
@@ -32,24 +34,24 @@ public:
     bool sample() const { return sample_; }       // the queue still holds the shipped samples
     const QString& status() const { return status_; }
     bool busy() const { return busy_; }           // an import is reading files
+    // The file a save is writing, by its name ("Work orders.pdf"); empty while none is.
+    const QString& savingFile() const { return savingFile_; }
     const RunPlan& plan() const { return plan_; } // the run the quote and the documents price
 
     // The selected design, else the first of the queue, else none.
-    const Design* current() const;
-    // The figures of current(), gathered when it was read; null without one.
-    const DesignFigures* currentFigures() const;
-    // The figures of each design of the queue, in queue order.
-    const std::vector<DesignFigures>& figures() const { return figures_; }
+    SharedDesign current() const;
+    // The row of current() in the queue; -1 without one.
+    int currentRow() const;
 
     // The launch: appends the samples read; nothing else changes.
-    void appendSamples(std::vector<Design> samples);
+    void appendSamples(std::vector<SharedDesign> samples);
     // An import starts: busy until its result is applied.
     void beginImport();
     // An import's result, in one step: a non-empty result replaces the queue and
     // selects its first design; the status reports both counts; busy ends.
     // Returns the designs that left the queue: freeing a large queue takes
-    // long enough that the caller may want to do it elsewhere.
-    std::vector<Design> applyImport(ImportResult result);
+    // long enough that the caller may want to let go of them elsewhere.
+    std::vector<SharedDesign> applyImport(ImportResult result);
     // An import stopped by the operator: busy ends, the status reads "Import
     // cancelled", nothing else changes.
     void cancelImport();
@@ -63,17 +65,17 @@ public:
     void setReplay(double progress, bool play);
     void setPlan(const RunPlan& plan);
     void setStatus(const QString& status);
+    // A save starts writing `fileName`, and the status says so ("Saving Work orders.pdf…").
+    void beginSave(const QString& fileName);
+    // A save's outcome: the status reads `status`, and no save runs.
+    void endSave(const QString& status);
 
 signals:
-    // The list of designs is about to be replaced or extended: pointers to
-    // its designs are about to go stale.
-    void queueAboutToChange();
     void queueChanged();
     void changed();
 
 private:
-    std::vector<Design> designs_;
-    std::vector<DesignFigures> figures_;  // one per design
+    std::vector<SharedDesign> designs_;
     std::optional<DesignId> selection_;
     std::int64_t band_ = -1;
     double progress_ = 1.0;
@@ -81,6 +83,7 @@ private:
     bool sample_ = true;
     QString status_;
     bool busy_ = false;
+    QString savingFile_;
     RunPlan plan_;
 };
 

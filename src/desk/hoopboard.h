@@ -1,21 +1,20 @@
 // The desk window's content: header, main row (queue, preview, setup), divider
-// and footer. It owns the desk state, shows it, and forwards the operator's
-// actions: the import button, drops of files and folders, queue row clicks.
+// and footer. It lays out the views and binds them to its DeskController,
+// which keeps the desk state, runs the jobs and holds the commands; the
+// window's own work is drops, the launch's samples and closing.
 #pragma once
 
-#include <QFutureWatcher>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
-#include <memory>
-#include <stop_token>
+#include <optional>
+#include <vector>
 
-#include "desk/desk_state.h"
-#include "desk/job_export.h"
+#include "desk/desk_controller.h"
 
 class QPushButton;
-class QShortcut;
+class QTimer;
 
 namespace loomvane {
 
@@ -41,45 +40,47 @@ public:
     explicit Hoopboard(QWidget* parent = nullptr);
     ~Hoopboard() override;
 
-    DeskState& state() { return state_; }
-    const DeskState& state() const { return state_; }
+    DeskState& state() { return controller_->state(); }
+    const DeskState& state() const { return controller_->state(); }
+    DeskController* controller() const { return controller_; }
 
     // The import button's dialog; replaceable so tests need no modal dialog.
-    void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    void setChooser(Chooser chooser);
     // The export buttons' save dialog; replaceable likewise.
-    void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+    void setSaveChooser(SaveChooser chooser) { controller_->setSaveChooser(std::move(chooser)); }
     // Where the launch looks for the shipped samples, in order.
     void setSampleFolders(QStringList folders) { sampleFolders_ = std::move(folders); }
 
     // The import button: choose files and folders, then import them.
-    void pickDesigns();
-    // A drop or a confirmed choice: false, and nothing happens, while an import runs.
+    void pickDesigns() { controller_->pickDesigns(); }
+    // A drop or a confirmed choice: false, and nothing happens, while an
+    // import runs or the window is closing.
     bool importPaths(const QStringList& paths);
     // The same with paths in the file system's bytes (dropped URLs keep them).
-    bool importItems(std::vector<std::filesystem::path> paths);
+    bool importItems(std::vector<std::filesystem::path> paths) { return controller_->importItems(std::move(paths)); }
     // Runs once, when first shown: fills an empty queue with the samples.
     void loadSamples();
     // Saves the work-order PDF or the schedule CSV of the whole queue: the
-    // dialog runs here, the document is built and written on a worker, and
-    // the status line then says where it went or what went wrong. Refused
-    // while an import or another save runs.
-    void exportDocument(bool pdf);
-    // A save is building or writing its document: the queue stays as it is
-    // (imports and drops are refused) and the export buttons are disabled.
-    bool saving() const { return saving_; }
+    // dialog runs here, the document is built and written on a worker from
+    // the queue as it was when the save started, and the status line then
+    // says where it went or what went wrong. Refused while an import or
+    // another save runs.
+    void exportDocument(DocumentKind kind) { controller_->exportDocument(kind); }
+    // A save is building or writing its document: the export buttons are disabled.
+    bool saving() const { return controller_->saving(); }
 
     // Stops a running import: the queue, selection, preview and plan stay as
     // they were, and the status reads "Import cancelled".
-    void cancelImport();
+    void cancelImport() { controller_->cancelImport(); }
 
     // Where the import and save dialogs open next: the folder of the last
     // import, and of the last saved document; empty until then.
-    const QString& importFolder() const { return importFolder_; }
-    const QString& saveFolder() const { return saveFolder_; }
+    const QString& importFolder() const { return controller_->importFolder(); }
+    const QString& saveFolder() const { return controller_->saveFolder(); }
 
     QPushButton* importButton() const { return importButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
-    const QTimer& replayTimer() const { return replayTimer_; }
+    const QTimer& replayTimer() const { return controller_->replayTimer(); }
     JobQueueColumn* queueColumn() const { return queue_; }
     StatusLine* statusLine() const { return statusLine_; }
     PreviewPane* previewPane() const { return preview_; }
@@ -101,26 +102,10 @@ protected:
 
 private:
     void showState();
-    void pressReplay();
-    void stepReplay();
-    void addShortcuts();
-    void showImportProgress();
 
-    DeskState state_;
-    Chooser chooser_;
-    SaveChooser saveChooser_;
+    DeskController* controller_;
     QStringList sampleFolders_;
     bool launched_ = false;
-    QFutureWatcher<ImportResult> import_;
-    std::stop_source stopImport_;
-    std::shared_ptr<ImportProgress> importProgress_;  // shared with the running import
-    QTimer progressTimer_;                            // shows importProgress_ while busy
-    bool importCancelled_ = false;                    // the running import's result is dropped
-    QFutureWatcher<SaveOutcome> save_;
-    bool saving_ = false;  // from the chosen path until the outcome is shown
-    QString savingPath_;   // the file the running save writes
-    QString importFolder_;
-    QString saveFolder_;
 
     QPushButton* importButton_;
     QPushButton* cancelButton_;
@@ -128,7 +113,6 @@ private:
     PreviewPane* preview_;
     SetupPanel* setup_;
     StatusLine* statusLine_;
-    QTimer replayTimer_;  // one replay step each tick while play is on
     std::optional<DesignId> quotedDesign_;
     RunPlan quotedPlan_;
 };
@@ -136,10 +120,6 @@ private:
 // The default chooser: a file dialog in which several files and folders can be
 // selected at once. It opens in `folder` when that exists, else in the home folder.
 QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {});
-
-// The footer's text while an import runs: "Looking for designs… 2300 files"
-// during the folder walk, then "Reading 340 of 1511 files…".
-QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read);
 
 // Where the shipped samples live: beside the program, then in the installed
 // data folder.

@@ -13,8 +13,6 @@
 
 namespace loomvane {
 
-QString countLine(const Design& design) { return countLine(design.figures()); }
-
 QString countLine(const DesignFigures& figures) {
     return QString::fromStdString(text::integer(figures.stitches) + " stitches \u00B7 " +
                                   text::integer(figures.colors) + " passes");
@@ -47,7 +45,7 @@ QVariant JobQueueModel::data(const QModelIndex& index, int role) const {
     case CountLineRole:
         // From the figures gathered at import; the text made once, for rows that are shown.
         if (countLines_[row].isNull()) {
-            countLines_[row] = countLine(state_.figures()[row]);
+            countLines_[row] = countLine(state_.designs()[row]->figures);
         }
         return countLines_[row];
     case IsCurrentRole:
@@ -57,18 +55,20 @@ QVariant JobQueueModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-DesignId JobQueueModel::designAt(int row) const { return state_.designs().at(static_cast<std::size_t>(row)).id(); }
+DesignId JobQueueModel::designAt(int row) const {
+    return state_.designs().at(static_cast<std::size_t>(row))->design.id();
+}
 
 void JobQueueModel::reload() {
     beginResetModel();
     const auto& designs = state_.designs();
     names_.clear();
     names_.reserve(designs.size());
-    for (const Design& design : designs) {
-        names_.push_back(QString::fromStdString(design.name));
+    for (const SharedDesign& entry : designs) {
+        names_.push_back(QString::fromStdString(entry->design.name));
     }
     countLines_.assign(designs.size(), QString());
-    currentRow_ = currentRow();
+    currentRow_ = state_.currentRow();
     endResetModel();
 }
 
@@ -76,7 +76,7 @@ void JobQueueModel::followCurrent() {
     if (names_.size() != state_.designs().size()) {
         return;  // a reload is on its way
     }
-    const int row = currentRow();
+    const int row = state_.currentRow();
     if (row == currentRow_) {
         return;
     }
@@ -86,11 +86,6 @@ void JobQueueModel::followCurrent() {
             emit dataChanged(index(changed), index(changed), {IsCurrentRole});
         }
     }
-}
-
-int JobQueueModel::currentRow() const {
-    const Design* current = state_.current();
-    return current ? static_cast<int>(current - state_.designs().data()) : -1;
 }
 
 // ---- delegate

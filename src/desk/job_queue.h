@@ -34,7 +34,6 @@ public:
 private:
     void reload();
     void followCurrent();
-    int currentRow() const;
 
     DeskState& state_;
     std::vector<QString> names_;
@@ -43,7 +42,6 @@ private:
 };
 
 // "5120 stitches · 4 passes"
-QString countLine(const Design& design);
 QString countLine(const DesignFigures& figures);
 
 class JobQueueDelegate : public QAbstractItemDelegate {

@@ -2,8 +2,8 @@
 // arguments, nothing kept between launches.
 #include <QApplication>
 
-#include "desk/design_import.h"
 #include "desk/hoopboard.h"
+#include "import/design_memory.h"
 
 int main(int argc, char** argv) {
     // Before Qt starts any thread: a replaced queue must go back to the system.

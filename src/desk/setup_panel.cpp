@@ -105,13 +105,10 @@ SetupPanel::SetupPanel(QWidget* parent)
 
     pdf_ = new QPushButton(tr("Work order PDF\u2026"), this);
     csv_ = new QPushButton(tr("Schedule CSV\u2026"), this);
-    connect(pdf_, &QPushButton::clicked, this, [this] { emit exportRequested(true); });
-    connect(csv_, &QPushButton::clicked, this, [this] { emit exportRequested(false); });
     column->addWidget(pdf_);
     column->addWidget(csv_);
 }
 
-void SetupPanel::showQuote(const Design& current, const RunPlan& plan) { showQuote(current.figures(), plan); }
 
 void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
     plan_ = plan;

@@ -20,9 +20,7 @@ class SetupPanel : public QWidget {
 public:
     explicit SetupPanel(QWidget* parent = nullptr);
 
-    // Shows the plan and the quote of `current` (not owned) under it.
-    void showQuote(const Design& current, const RunPlan& plan);
-    // The same from the design's figures, without walking it.
+    // Shows the plan and the quote of the current design, from its figures, under it.
     void showQuote(const DesignFigures& current, const RunPlan& plan);
 
     // The texts as shown, for the window's tests.
@@ -32,12 +30,12 @@ public:
     QList<Stepper*> steppers() const;
     // The minutes, the cycles and backing, and the unit price lines.
     QList<QLabel*> quoteLabels() const;
+    // The export buttons; the window binds them to its save commands.
     QPushButton* pdfButton() const { return pdf_; }  // "Work order PDF…"
     QPushButton* csvButton() const { return csv_; }  // "Schedule CSV…"
 
 signals:
     void planEdited(const loomvane::RunPlan& plan);  // a stepper press
-    void exportRequested(bool pdf);                   // "Work order PDF…" (true) or "Schedule CSV…"
 
 private:
     void edit();

@@ -57,8 +57,7 @@ void appendNameField(std::string& out, const std::string& name) {
     out += '"';
 }
 
-void appendRow(std::string& out, const Design& design, const RunPlan& plan) {
-    const DesignFigures figures = design.figures();  // one walk over the movements
+void appendRow(std::string& out, const Design& design, const DesignFigures& figures, const RunPlan& plan) {
     const Quote q = plan.quote(figures);
     appendNameField(out, design.name);
     for (const std::int64_t value :
@@ -73,13 +72,13 @@ void appendRow(std::string& out, const Design& design, const RunPlan& plan) {
     out += kLineEnd;
 }
 
-QByteArray schedule(std::span<const Design> designs, const RunPlan& plan) {
+QByteArray schedule(std::span<const SharedDesign> designs, const RunPlan& plan) {
     std::string out;
     out.reserve(kCsvHeader.size() + kLineEnd.size() + designs.size() * 128);
     out += kCsvHeader;
     out += kLineEnd;
-    for (const Design& design : designs) {
-        appendRow(out, design, plan);
+    for (const SharedDesign& entry : designs) {
+        appendRow(out, entry->design, entry->figures, plan);
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
@@ -173,8 +172,7 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
 }
 
 // The design must outlive the page: its picture is painted when the page is rendered.
-PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan) {
-    const DesignFigures figures = design.figures();  // one walk for the eleven lines
+PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan) {
     const Quote q = plan.quote(figures);
     const DesignSize size = figures.size();
     const auto line = [](const char* label, const std::string& value) {
@@ -202,18 +200,18 @@ PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan) {
     return page;
 }
 
-QByteArray workOrder(std::span<const Design> designs, const RunPlan& plan) {
+QByteArray workOrder(std::span<const SharedDesign> designs, const RunPlan& plan) {
     std::vector<PrintSheet::Page> pages;
     pages.reserve(designs.size());
-    for (const Design& design : designs) {
-        pages.push_back(workOrderPage(design, plan));
+    for (const SharedDesign& entry : designs) {
+        pages.push_back(workOrderPage(entry->design, entry->figures, plan));
     }
     return PrintSheet::data(pages, QStringLiteral("Loomvane"));
 }
 
 }  // namespace
 
-QByteArray make(std::span<const Design> designs, const RunPlan& plan, bool pdf) {
+QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf) {
     return pdf ? workOrder(designs, plan) : schedule(designs, plan);
 }
 

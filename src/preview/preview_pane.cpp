@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "costing/number_text.h"
+#include "preview/progress_slider.h"
 #include "preview/stitch_canvas.h"
 
 namespace loomvane {
@@ -167,7 +168,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     : QWidget(parent),
       canvas_(new StitchCanvas(this)),
       replay_(new QPushButton(this)),
-      slider_(new QSlider(Qt::Horizontal, this)),
+      slider_(new ProgressSlider(this)),
       passes_(new QComboBox(this)),
       passList_(new PassList(this)),
       size_(new QLabel(this)) {
@@ -220,6 +221,8 @@ PreviewPane::PreviewPane(QWidget* parent)
     showDesign(nullptr, -1, 1.0, false);
 }
 
+QPushButton* PreviewPane::replayButton() const { return replay_; }
+
 void PreviewPane::showPasses(qint64 passes) {
     if (passes == passList_->passes()) {
         return;
@@ -228,16 +231,11 @@ void PreviewPane::showPasses(qint64 passes) {
     passList_->setPasses(passes);
 }
 
-void PreviewPane::showDesign(const Design* design, qint64 band, double progress, bool play,
-                             const DesignFigures* figures) {
-    const std::optional<DesignId> id = design != nullptr ? std::optional(design->id()) : std::nullopt;
+void PreviewPane::showDesign(const SharedDesign& entry, qint64 band, double progress, bool play) {
+    const std::optional<DesignId> id = entry != nullptr ? std::optional(entry->design.id()) : std::nullopt;
     if (id != shownDesign_) {
-        showPasses(design != nullptr ? design->colors : 0);
-        if (design == nullptr) {
-            size_->setText(QString());
-        } else {
-            size_->setText(sizeLine(figures != nullptr ? *figures : design->figures()));
-        }
+        showPasses(entry != nullptr ? entry->design.colors : 0);
+        size_->setText(entry != nullptr ? sizeLine(entry->figures) : QString());
         shownDesign_ = id;
     }
 
@@ -257,7 +255,9 @@ void PreviewPane::showDesign(const Design* design, qint64 band, double progress,
         replay_->setIcon(play ? pauseIcon(ink) : playIcon(ink));
         shownPlay_ = play;
     }
-    canvas_->setDrawing(design, band, progress);
+    // The canvas holds the design alone, and with it the entry.
+    canvas_->setDrawing(entry != nullptr ? std::shared_ptr<const Design>(entry, &entry->design) : nullptr, band,
+                        progress);
 }
 
 }  // namespace loomvane

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "design/design.h"
+#include "design/queued_design.h"
 
 class QComboBox;
 class QLabel;
@@ -32,15 +32,14 @@ public:
 
     explicit PreviewPane(QWidget* parent = nullptr);
 
-    // Shows the desk's state; `design` is not owned, null for none, and stays
-    // where it is until replaced or forgotten (see StitchCanvas). `figures`
-    // are the design's, gathered beforehand; without them the pane gathers
-    // them itself, walking the design. Cheap otherwise: the picture is
-    // painted on a worker.
-    void showDesign(const Design* design, qint64 band, double progress, bool play,
-                    const DesignFigures* figures = nullptr);
+    // Shows the desk's state; `design` is null for none. The size line comes
+    // from the figures gathered with the design. Cheap: the picture is
+    // painted on a worker, which holds the design while it paints.
+    void showDesign(const SharedDesign& design, qint64 band, double progress, bool play);
 
     StitchCanvas* canvas() const { return canvas_; }
+    // "Replay" or "Pause"; the window gives it its tooltip.
+    QPushButton* replayButton() const;
 
 signals:
     void replayPressed();

@@ -64,29 +64,18 @@ StitchCanvas::~StitchCanvas() {
     groundJob_.waitForFinished();
 }
 
-void StitchCanvas::setDrawing(const Design* design, std::int64_t band, double progress) {
+void StitchCanvas::setDrawing(std::shared_ptr<const Design> design, std::int64_t band, double progress) {
     // Compare identities, not addresses: a new queue may put another design
     // where the old one was.
     const std::optional<DesignId> id = design != nullptr ? std::optional(design->id()) : std::nullopt;
     if (design == wanted_.design && id == wanted_.id && band == wanted_.band && progress == wanted_.progress) {
         return;
     }
-    wanted_.design = design;
+    wanted_.design = std::move(design);
     wanted_.id = id;
     wanted_.band = band;
     wanted_.progress = progress;
     schedule();
-}
-
-void StitchCanvas::forgetDesign() {
-    stop_ = true;
-    if (busy_) {
-        job_.waitForFinished();
-        busy_ = false;
-    }
-    startTimer_.stop();
-    wanted_.design = nullptr;
-    wanted_.id.reset();
 }
 
 void StitchCanvas::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "design/design.h"
@@ -41,15 +42,10 @@ public:
     explicit StitchCanvas(QWidget* parent = nullptr);
     ~StitchCanvas() override;
 
-    // What to paint; `design` is not owned and may be null (nothing but the
-    // ground is painted then); it must stay where it is until it is replaced
-    // or forgetDesign() is called. Cheap: the picture is painted on a worker.
-    void setDrawing(const Design* design, std::int64_t band, double progress);
-
-    // Stops the picture in progress, waits for the worker to let go (a few
-    // milliseconds at most) and forgets the design. For the desk, before the
-    // designs it handed in go away.
-    void forgetDesign();
+    // What to paint; `design` may be null (nothing but the ground is painted
+    // then). The canvas and the job painting it hold the design. Cheap: the
+    // picture is painted on a worker.
+    void setDrawing(std::shared_ptr<const Design> design, std::int64_t band, double progress);
 
     // Waits until the picture of the current drawing is finished and returns
     // it, without the rounded clip. For tests and tools: the window never waits.
@@ -68,7 +64,7 @@ protected:
 
 private:
     struct Request {
-        const Design* design = nullptr;
+        std::shared_ptr<const Design> design;
         std::optional<DesignId> id;
         std::int64_t band = -1;
         double progress = 1.0;

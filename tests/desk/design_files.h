@@ -1,52 +1,21 @@
-// Small design files and folder trees for the desk suites.
+// Designs and queues for the desk suites; the files and folders come from
+// the import suite's helpers.
 #pragma once
 
-#include <QString>
-#include <cstdint>
-#include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "design/design.h"
+#include "design/queued_design.h"
 #include "desk/desk_state.h"
-
-// Readable QStrings in test failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "import/design_files.h"
 
 namespace loomvane::testing {
 
-// A DST file of `stitches` one-unit stitches, then the end record.
-std::vector<std::uint8_t> dstBytes(int stitches = 3);
-// A PES file whose PEC section holds one stitch.
-std::vector<std::uint8_t> pesBytes();
-// Bytes no reader accepts under a .dst or .pes name.
-std::vector<std::uint8_t> damagedBytes();
-
-// Empty designs with these names, in order.
-std::vector<Design> designsNamed(std::initializer_list<const char*> names);
+// Empty designs with these names, in order, as queue entries.
+std::vector<SharedDesign> designsNamed(std::initializer_list<const char*> names);
 // A zigzag design of `passes` colour passes of `stitchesPerPass` stitches each.
 Design designWithPasses(const char* name, int passes, int stitchesPerPass);
 // The names of the desk's queue, in order.
 std::vector<std::string> namesOf(const DeskState& state);
-
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace loomvane::testing

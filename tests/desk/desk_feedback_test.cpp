@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "desk/design_files.h"
@@ -137,13 +138,13 @@ TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {
     board.setSampleFolders({});
     board.state().applyImport(ImportResult{testing::designsNamed({"a.dst", "b.dst", "c.dst"}), 0});
     DeskState& state = board.state();
-    state.chooseRow(state.designs()[1].id());
+    state.chooseRow(state.designs()[1]->design.id());
     state.setBand(0);
     state.setProgress(0.5);
     RunPlan plan;
     plan.pieces = 77;
     state.setPlan(plan);
-    const DesignId chosen = state.designs()[1].id();
+    const DesignId chosen = state.designs()[1]->design.id();
     board.show();
     EXPECT_FALSE(board.cancelButton()->isVisible());
 
@@ -159,7 +160,7 @@ TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {
         EXPECT_EQ(state.status(), "Import cancelled");
         EXPECT_EQ(board.statusLine()->text(), "Import cancelled");
         EXPECT_EQ(testing::namesOf(state), (std::vector<std::string>{"a.dst", "b.dst", "c.dst"}));
-        EXPECT_EQ(state.current()->id(), chosen);
+        EXPECT_EQ(state.current()->design.id(), chosen);
         EXPECT_EQ(state.band(), 0);
         EXPECT_EQ(state.progress(), 0.5);
         EXPECT_EQ(state.plan().pieces, 77);
@@ -251,13 +252,14 @@ TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
     // The save dialog: "march.csv" typed in the PDF dialog writes march.csv.pdf,
     // and the next save dialog opens in that folder.
     onDialog([&](QFileDialog* dialog) {
-        // Typed into the name field, as the operator would.
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(qtPath(documents / "march.csv"));
+        // Typed into the name field, which has the focus, as the operator would.
+        auto* nameField = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        ASSERT_NE(nameField, nullptr);
+        QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(nameField, qtPath(documents / "march.csv"));
         QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
     });
-    board.exportDocument(true);
+    board.exportDocument(DocumentKind::WorkOrder);
     ASSERT_TRUE(eventually([&] { return !board.saving(); }));
     EXPECT_EQ(board.state().status(), "Saved march.csv.pdf");
     EXPECT_TRUE(fs::exists(documents / "march.csv.pdf"));
@@ -270,7 +272,7 @@ TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
         proposed = dialog->selectedFiles().value(0);
         dialog->reject();
     });
-    board.exportDocument(false);
+    board.exportDocument(DocumentKind::Schedule);
     EXPECT_EQ(saveOpenedIn, qtPath(documents.path()));
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Production schedule.csv"))) << proposed.toStdString();
 

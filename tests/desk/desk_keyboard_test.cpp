@@ -47,15 +47,15 @@ struct Desk {
             ++imports;
             return QStringList();
         });
-        board.setSaveChooser([this](const QString&, bool pdf) {
-            saves.push_back(pdf);
+        board.setSaveChooser([this](const QString&, DocumentKind kind) {
+            saves.push_back(kind == DocumentKind::WorkOrder);
             return QString();
         });
         std::vector<Design> designs;
         for (const char* name : {"one.dst", "two.pes", "three.dst", "four.dst", "five.pes"}) {
             designs.push_back(testing::designWithPasses(name, 3, 20));
         }
-        board.state().applyImport(ImportResult{std::move(designs), 0});
+        board.state().applyImport(ImportResult{queued(designs), 0});
         board.show();
         QApplication::setActiveWindow(&board);
         board.activateWindow();
@@ -63,7 +63,7 @@ struct Desk {
     }
     QList<Stepper*> steppers() const { return board.setupPanel()->steppers(); }
     std::int64_t currentRow() const {
-        return board.state().current() ? board.state().current() - board.state().designs().data() : -1;
+        return board.state().currentRow();
     }
 };
 
@@ -321,7 +321,7 @@ TEST(QueueKeys, KeysChooseTheRowAsAClickDoes) {
         EXPECT_EQ(desk.board.state().band(), -1);
         EXPECT_EQ(desk.board.state().progress(), 1.0);
         // The quote follows at once.
-        const Design& chosen = desk.board.state().designs()[static_cast<std::size_t>(move.row)];
+        const DesignFigures& chosen = desk.board.state().designs()[static_cast<std::size_t>(move.row)]->figures;
         EXPECT_EQ(desk.board.setupPanel()->quoteTexts(), quoteLines(desk.board.state().plan().quote(chosen)));
     }
 }
@@ -329,7 +329,7 @@ TEST(QueueKeys, KeysChooseTheRowAsAClickDoes) {
 TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
     Desk desk;
     QListView* list = desk.board.queueColumn()->list();
-    desk.board.state().chooseRow(desk.board.state().designs()[3].id());
+    desk.board.state().chooseRow(desk.board.state().designs()[3]->design.id());
     EXPECT_EQ(list->currentIndex().row(), 3);
     list->setFocus();
     key(list, Qt::Key_Down);
@@ -338,11 +338,11 @@ TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
 
 // ---- shortcuts
 
-TEST(Shortcuts, AreRefusedWhileASaveRuns) {
+TEST(Shortcuts, SavesAreRefusedWhileASaveRunsAndImportsAreTaken) {
     Desk desk;
     QTemporaryDir folder;
-    desk.board.setSaveChooser([&](const QString& name, bool pdf) {
-        desk.saves.push_back(pdf);
+    desk.board.setSaveChooser([&](const QString& name, DocumentKind kind) {
+        desk.saves.push_back(kind == DocumentKind::WorkOrder);
         return folder.filePath(name);
     });
     QWidget* focus = desk.board.queueColumn()->list();
@@ -351,13 +351,14 @@ TEST(Shortcuts, AreRefusedWhileASaveRuns) {
 
     key(focus, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(desk.board.saving());
-    // The outcome waits for this thread's event loop: until then every
-    // shortcut that would save again or replace the queue is refused.
+    // The outcome waits for this thread's event loop: until then a shortcut
+    // that would save again is refused. The save holds the queue it writes,
+    // so an import may replace the queue meanwhile.
     key(focus, Qt::Key_P, Qt::ControlModifier);
     key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     key(focus, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(desk.saves, std::vector<bool>{true});
-    EXPECT_EQ(desk.imports, 0);
+    EXPECT_EQ(desk.imports, 1);
     EXPECT_EQ(desk.board.state().status(), QStringLiteral("Saving Work orders.pdf\u2026"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.board.saving(); }));
@@ -367,7 +368,7 @@ TEST(Shortcuts, AreRefusedWhileASaveRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.board.saving(); }));
     EXPECT_EQ(desk.board.state().status(), QStringLiteral("Saved Production schedule.csv"));
     key(focus, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(desk.imports, 1);
+    EXPECT_EQ(desk.imports, 2);
 }
 
 TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {

@@ -30,7 +30,7 @@ struct Window {
         std::vector<Design> designs;
         designs.push_back(testing::designWithPasses("first.dst", 3, 40));
         designs.push_back(testing::designWithPasses("second.pes", 2, 30));
-        board.state().applyImport(ImportResult{std::move(designs), 0});
+        board.state().applyImport(ImportResult{queued(designs), 0});
         board.show();
     }
     QPushButton* replayButton() { return board.previewPane()->findChild<QPushButton*>(); }
@@ -62,7 +62,7 @@ TEST(DeskPanes, PauseFreezesAndAnotherDesignEndsTheReplay) {
 
     w.replayButton()->click();  // a replay always starts from the beginning
     EXPECT_EQ(state.progress(), 0.0);
-    state.chooseRow(state.designs()[1].id());
+    state.chooseRow(state.designs()[1]->design.id());
     EXPECT_EQ(state.progress(), 1.0);
     ASSERT_TRUE(eventually([&] { return !state.play(); }));
     EXPECT_EQ(state.progress(), 1.0);
@@ -89,18 +89,18 @@ TEST(DeskPanes, StepperPressesChangeThePlanAndTheQuoteAtOnce) {
     EXPECT_EQ(w.board.setupPanel()->stepperTexts().at(0), "Heads   5");
     const QStringList after = w.quote();
     EXPECT_NE(after, before);
-    EXPECT_EQ(after, quoteLines(w.board.state().plan().quote(*w.board.state().current())));
+    EXPECT_EQ(after, quoteLines(w.board.state().plan().quote(w.board.state().current()->figures)));
 
     // A new current design is quoted under the same plan.
-    w.board.state().chooseRow(w.board.state().designs()[1].id());
-    EXPECT_EQ(w.quote(), quoteLines(w.board.state().plan().quote(w.board.state().designs()[1])));
+    w.board.state().chooseRow(w.board.state().designs()[1]->design.id());
+    EXPECT_EQ(w.quote(), quoteLines(w.board.state().plan().quote(w.board.state().designs()[1]->figures)));
 }
 
 TEST(DeskPanes, ExportUsesThePlanAsShownAndReportsInTheStatusLine) {
     Window w;
     testing::TemporaryFolder folder;
     const QString path = QString::fromStdString((folder / "March run.csv").string());
-    w.board.setSaveChooser([&](const QString&, bool) { return path; });
+    w.board.setSaveChooser([&](const QString&, DocumentKind) { return path; });
     w.board.setupPanel()->findChildren<Stepper*>()[2]->stepUp();  // 49 pieces
     for (QPushButton* button : w.board.setupPanel()->findChildren<QPushButton*>()) {
         if (button->text() == QString::fromUtf8("Schedule CSV\u2026")) {

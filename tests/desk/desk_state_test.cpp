@@ -37,15 +37,15 @@ TEST(DeskState, CurrentIsTheSelectedDesignElseTheFirst) {
     DeskState state;
     state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
     ASSERT_NE(state.current(), nullptr);
-    EXPECT_EQ(state.current()->name, "a.dst") << "no selection";
+    EXPECT_EQ(state.current()->design.name, "a.dst") << "no selection";
 
-    state.chooseRow(state.designs()[2].id());
-    EXPECT_EQ(state.current()->name, "c.dst");
+    state.chooseRow(state.designs()[2]->design.id());
+    EXPECT_EQ(state.current()->design.name, "c.dst");
 
     // The selected design leaves the queue with an import: the selection moves
     // to the new first design, so select something that was never queued.
     state.chooseRow(Design("elsewhere.dst").id());
-    EXPECT_EQ(state.current()->name, "a.dst") << "selection matches nothing";
+    EXPECT_EQ(state.current()->design.name, "a.dst") << "selection matches nothing";
 }
 
 TEST(DeskState, LaunchAppendsSamplesAndChangesNothingElse) {
@@ -63,7 +63,7 @@ TEST(DeskState, LaunchAppendsSamplesAndChangesNothingElse) {
 TEST(DeskState, ImportWithDesignsReplacesTheQueueAndSelectsItsFirst) {
     DeskState state;
     state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
-    state.chooseRow(state.designs()[1].id());
+    state.chooseRow(state.designs()[1]->design.id());
     state.setBand(2);
     state.setProgress(0.25);
     state.setPlay(true);
@@ -75,7 +75,7 @@ TEST(DeskState, ImportWithDesignsReplacesTheQueueAndSelectsItsFirst) {
 
     EXPECT_EQ(namesOf(state), (std::vector<std::string>{"one.dst", "two.pes", "three.dst"}));
     ASSERT_TRUE(state.selection().has_value());
-    EXPECT_EQ(*state.selection(), state.designs()[0].id());
+    EXPECT_EQ(*state.selection(), state.designs()[0]->design.id());
     EXPECT_EQ(state.band(), -1);
     EXPECT_EQ(state.progress(), 1.0);
     EXPECT_FALSE(state.sample());
@@ -91,29 +91,30 @@ TEST(DeskState, SecondImportReplacesTheFirstInsteadOfMerging) {
     state.applyImport(ImportResult{designsNamed({"a.dst", "b.dst"}), 0});
     state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
     EXPECT_EQ(namesOf(state), (std::vector<std::string>{"c.dst"}));
-    EXPECT_EQ(state.current()->name, "c.dst");
+    EXPECT_EQ(state.current()->design.name, "c.dst");
     EXPECT_EQ(state.status(), QString::fromUtf8("1 imported \u00B7 0 unreadable"));
 }
 
-// Whoever holds a pointer to a design (the picture painted on a worker) is
-// told before the queue moves or drops its designs, while they are still there.
-TEST(DeskState, QueueWarnsBeforeItsDesignsMoveOrLeave) {
+// A design held elsewhere (the picture painted on a worker, a save) stays
+// whole when the queue lets it go; the designs that left are handed back, so
+// the window can let go of them off the GUI thread.
+TEST(DeskState, ReplacedDesignsAreHandedBackAndStayWholeForWhoeverHoldsThem) {
     DeskState state;
-    std::vector<std::vector<std::string>> seen;
-    QObject::connect(&state, &DeskState::queueAboutToChange, [&] { seen.push_back(namesOf(state)); });
-    state.appendSamples(designsNamed({"a.dst"}));
-    state.appendSamples(designsNamed({"b.dst"}));
-    state.applyImport(ImportResult{{}, 1});  // nothing read: the queue stays
-    state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
-    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{}, {"a.dst"}, {"a.dst", "b.dst"}}));
-    ASSERT_EQ(state.figures().size(), 1u);
-    EXPECT_EQ(state.currentFigures(), &state.figures()[0]);
+    state.appendSamples(designsNamed({"a.dst", "b.dst"}));
+    const SharedDesign held = state.current();
+    EXPECT_TRUE(state.applyImport(ImportResult{{}, 1}).empty()) << "nothing read: the queue stays";
+    const std::vector<SharedDesign> replaced = state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0], held);
+    EXPECT_EQ(held->design.name, "a.dst");
+    EXPECT_EQ(namesOf(state), (std::vector<std::string>{"c.dst"}));
+    EXPECT_EQ(state.current()->figures.stitches, 0);
 }
 
 TEST(DeskState, ImportOfNothingKeepsQueueSelectionAndViewButReports) {
     DeskState state;
     state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
-    const DesignId second = state.designs()[1].id();
+    const DesignId second = state.designs()[1]->design.id();
     state.chooseRow(second);
     state.setBand(1);
     state.setProgress(0.5);
@@ -139,8 +140,9 @@ TEST(DeskState, ChoosingARowShowsAllPassesAndTheWholePathEvenWhenAlreadyCurrent)
         state.setBand(3);
         state.setProgress(0.4);
         state.setPlay(true);
-        state.chooseRow(state.designs()[row].id());
-        EXPECT_EQ(state.current(), &state.designs()[row]);
+        state.chooseRow(state.designs()[row]->design.id());
+        EXPECT_EQ(state.current(), state.designs()[row]);
+        EXPECT_EQ(state.currentRow(), static_cast<int>(row));
         EXPECT_EQ(state.band(), -1);
         EXPECT_EQ(state.progress(), 1.0);
         EXPECT_TRUE(state.play()) << "the replay notices the reset itself";
@@ -151,8 +153,8 @@ TEST(DeskState, RowsStayChoosableDuringAnImport) {
     DeskState state;
     state.appendSamples(designsNamed({"a.dst", "b.dst"}));
     state.beginImport();
-    state.chooseRow(state.designs()[1].id());
-    EXPECT_EQ(state.current()->name, "b.dst");
+    state.chooseRow(state.designs()[1]->design.id());
+    EXPECT_EQ(state.current()->design.name, "b.dst");
     EXPECT_TRUE(state.busy());
 }
 

@@ -45,14 +45,14 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
 
     const auto& designs = window.state().designs();
     ASSERT_EQ(designs.size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
-    EXPECT_EQ(designs[0].name, "Dahlia badge.dst");
-    EXPECT_EQ(designs[1].name, "Marigold patch.pes");
-    EXPECT_EQ(designs[2].name, "Compass mark.dst");
+    EXPECT_EQ(designs[0]->design.name, "Dahlia badge.dst");
+    EXPECT_EQ(designs[1]->design.name, "Marigold patch.pes");
+    EXPECT_EQ(designs[2]->design.name, "Compass mark.dst");
     EXPECT_TRUE(window.setupPanel()->isVisible());
 
     QTemporaryDir folder;
     QStringList proposed;
-    window.setSaveChooser([&](const QString& name, bool) {
+    window.setSaveChooser([&](const QString& name, DocumentKind) {
         proposed.append(name);
         return folder.filePath(name);
     });
@@ -85,7 +85,7 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         std::unique_ptr<poppler::page> page(pdf->create_page(k));
         const auto text = page->text().to_utf8();
         std::string pageText(text.begin(), text.end());
-        EXPECT_NE(pageText.find(designs[static_cast<std::size_t>(k)].name), std::string::npos) << pageText;
+        EXPECT_NE(pageText.find(designs[static_cast<std::size_t>(k)]->design.name), std::string::npos) << pageText;
         // The footer "k / N"; how poppler spaces the extracted words is its own affair.
         std::erase_if(pageText, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         EXPECT_NE(pageText.find(std::to_string(k + 1) + "/3"), std::string::npos) << pageText;

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QAbstractItemModelTester>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
@@ -119,6 +120,20 @@ TEST(Hoopboard, PreviewAndSetupColumnsShowOnlyWithACurrentDesign) {
     EXPECT_EQ(b.board.previewPane()->width(), 1090 - 2 * 22 - 190 - 2 * 18 - 210);
 }
 
+// The queue's model keeps Qt's rules for models through what changes the
+// queue and the highlight: the launch, imports, a row chosen, an empty result.
+TEST(Hoopboard, TheQueueModelKeepsQtsModelRules) {
+    Board b;
+    QAbstractItemModelTester tester(b.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    DeskState& state = b.board.state();
+    state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
+    state.chooseRow(state.designs()[2]->design.id());
+    state.applyImport(ImportResult{designsNamed({"x.dst", "y.dst"}), 1});
+    state.chooseRow(state.designs()[1]->design.id());
+    state.applyImport(ImportResult{{}, 2});
+    EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
+}
+
 TEST(Hoopboard, RowShowsNameAndCounts) {
     Design design("Rose \u00E9t\u00E9.dst");
     for (int i = 0; i < 5120; ++i) {
@@ -126,12 +141,10 @@ TEST(Hoopboard, RowShowsNameAndCounts) {
     }
     design.add(40, 0, true);
     design.colors = 4;
-    EXPECT_EQ(countLine(design), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
+    EXPECT_EQ(countLine(design.figures()), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
 
     Board b;
-    std::vector<Design> designs;
-    designs.push_back(std::move(design));
-    b.board.state().appendSamples(std::move(designs));
+    b.board.state().appendSamples({queued(std::move(design))});
     const QModelIndex row = b.model()->index(0);
     EXPECT_EQ(row.data(Qt::DisplayRole).toString(), QString::fromUtf8("Rose \u00E9t\u00E9.dst"));
     EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(), QString::fromUtf8("5120 stitches \u00B7 4 passes"));
@@ -143,16 +156,16 @@ TEST(Hoopboard, RowShowsNameAndCounts) {
 TEST(Hoopboard, CountsSizeLineAndQuoteComeFromTheFiguresGatheredAtImport) {
     Board b;
     b.board.show();
-    std::vector<Design> designs = designsNamed({"a.dst", "b.dst"});
+    std::vector<SharedDesign> designs = designsNamed({"a.dst", "b.dst"});
     DesignFigures gathered;
     gathered.stitches = 123456;
     gathered.longJumps = 7;
-    gathered.colors = designs[1].colors;
+    gathered.colors = designs[1]->design.colors;
     gathered.maxX = 846;
     gathered.maxY = 510;
-    const DesignFigures first = designs[0].figures();
-    b.board.state().applyImport(ImportResult{std::move(designs), 0, {first, gathered}});
-    b.board.state().chooseRow(b.board.state().designs()[1].id());
+    designs[1] = std::make_shared<const QueuedDesign>(QueuedDesign{designs[1]->design, gathered});
+    b.board.state().applyImport(ImportResult{std::move(designs), 0});
+    b.board.state().chooseRow(b.board.state().designs()[1]->design.id());
 
     const QModelIndex row = b.model()->index(1);
     EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(),
@@ -175,7 +188,7 @@ TEST(Hoopboard, HighlightFollowsCurrentIncludingItsFallback) {
     DeskState& state = b.board.state();
     state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "no selection: the first";
-    state.chooseRow(state.designs()[2].id());
+    state.chooseRow(state.designs()[2]->design.id());
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, false, true}));
     state.chooseRow(Design("gone.dst").id());
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "selection matches nothing";
@@ -203,7 +216,7 @@ TEST(Hoopboard, ClickingARowMakesItCurrentAndPaintsOnlyItsHighlight) {
         QApplication::sendEvent(list->viewport(), &event);
     }
     ASSERT_NE(state.current(), nullptr);
-    EXPECT_EQ(state.current()->name, "b.dst");
+    EXPECT_EQ(state.current()->design.name, "b.dst");
     EXPECT_EQ(state.band(), -1);
     EXPECT_EQ(state.progress(), 1.0);
 
@@ -223,7 +236,7 @@ TEST(Hoopboard, ImportButtonIsDisabledWhileBusyAndRowsStillRespond) {
     EXPECT_TRUE(b.board.importButton()->isEnabled());
     state.beginImport();
     EXPECT_FALSE(b.board.importButton()->isEnabled());
-    state.chooseRow(state.designs()[1].id());
+    state.chooseRow(state.designs()[1]->design.id());
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
     state.applyImport(ImportResult{{}, 0});
     EXPECT_TRUE(b.board.importButton()->isEnabled());
@@ -312,7 +325,7 @@ TEST(Hoopboard, LaunchReadsTheSamplesInOrderOnce) {
     EXPECT_EQ(namesOf(board.state()),
               (std::vector<std::string>{"Dahlia badge.dst", "Marigold patch.pes", "Compass mark.dst"}));
     EXPECT_FALSE(board.state().selection().has_value());
-    EXPECT_EQ(board.state().current(), &board.state().designs()[0]);
+    EXPECT_EQ(board.state().current(), board.state().designs()[0]);
     EXPECT_TRUE(board.state().sample());
     EXPECT_TRUE(board.state().status().isEmpty());
     EXPECT_EQ(board.queueColumn()->caption()->text(), "SAMPLE QUEUE");
@@ -390,9 +403,15 @@ TEST(Chooser, TakesSelectedFilesAndFoldersTogether) {
             dialog->setDirectory(qtPath(folder.path()));
             return;
         }
-        auto* view = dialog->findChild<QAbstractItemView*>("listView");
-        if (!view || !view->isVisible()) {
-            view = dialog->findChild<QAbstractItemView*>("treeView");
+        // The visible view of the folder's content (not the sidebar of places).
+        QAbstractItemView* view = nullptr;
+        for (QAbstractItemView* candidate : dialog->findChildren<QAbstractItemView*>()) {
+            if (candidate->isVisible() && qobject_cast<QFileSystemModel*>(candidate->model())) {
+                view = candidate;
+            }
+        }
+        if (view == nullptr) {
+            return;
         }
         const QModelIndex root = view->rootIndex();
         if (view->model()->rowCount(root) < 2) {
@@ -403,14 +422,8 @@ TEST(Chooser, TakesSelectedFilesAndFoldersTogether) {
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         QApplication::processEvents();
-        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
         poll.stop();
-        if (open && open->isEnabled()) {
-            open->click();
-        } else {
-            dialog->reject();
-        }
+        QMetaObject::invokeMethod(dialog, "accept");  // as the Import button does
     });
     poll.start();
     QStringList chosen = chooseFilesAndFolders(nullptr);

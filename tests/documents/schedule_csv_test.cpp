@@ -18,7 +18,7 @@ const std::string kHeader =
     "design,pieces,heads,spm,stitches,passes,long_jumps,cycles,minutes,backing_m2,order_usd,unit_usd\r\n";
 
 std::string schedule(const std::vector<Design>& designs, const RunPlan& plan = {}) {
-    return JobExports::make(designs, plan, false).toStdString();
+    return JobExports::make(queued(designs), plan, false).toStdString();
 }
 
 TEST(ScheduleCsv, EmptyQueueIsTheHeaderLineAlone) {

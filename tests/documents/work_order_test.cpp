@@ -29,7 +29,7 @@ std::vector<std::string> pageText(const PdfReading& reading, int index) {
 }
 
 PdfReading workOrder(const std::vector<Design>& designs, const RunPlan& plan = {}) {
-    return PdfReading(JobExports::make(designs, plan, true));
+    return PdfReading(JobExports::make(queued(designs), plan, true));
 }
 
 const std::vector<std::string> kWorkedExamplePage{

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,22 +45,33 @@ struct PreviewPaneWidgets : ::testing::Test {
     PreviewPane pane;
 };
 
+// The pass picker's list keeps Qt's rules for models as designs of other
+// pass counts come and go.
+TEST_F(PreviewPaneWidgets, ThePassListKeepsQtsModelRules) {
+    QAbstractItemModelTester tester(picker()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    pane.showDesign(queued(testing::syntheticDesign(300, 4, 1)), -1, 1.0, false);
+    EXPECT_EQ(picker()->model()->rowCount(), 5);
+    pane.showDesign(queued(badge()), 0, 1.0, false);
+    pane.showDesign(nullptr, -1, 1.0, false);
+    EXPECT_EQ(picker()->model()->rowCount(), 1);
+}
+
 TEST_F(PreviewPaneWidgets, ButtonReadsReplayWhileIdleAndPauseWhilePlaying) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     EXPECT_EQ(button()->text(), "Replay");
     EXPECT_FALSE(button()->icon().isNull());
     const qint64 idleIcon = button()->icon().cacheKey();
-    pane.showDesign(&design, -1, 0.0, true);
+    pane.showDesign(queued(design), -1, 0.0, true);
     EXPECT_EQ(button()->text(), "Pause");
     EXPECT_NE(button()->icon().cacheKey(), idleIcon);
-    pane.showDesign(&design, -1, 0.4, false);
+    pane.showDesign(queued(design), -1, 0.4, false);
     EXPECT_EQ(button()->text(), "Replay");
 }
 
 TEST_F(PreviewPaneWidgets, ButtonForwardsThePressOnly) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     QSignalSpy pressed(&pane, &PreviewPane::replayPressed);
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
     button()->click();
@@ -70,7 +82,7 @@ TEST_F(PreviewPaneWidgets, ButtonForwardsThePressOnly) {
 
 TEST_F(PreviewPaneWidgets, PickerOffersAllPassesThenOneItemPerPass) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     QComboBox* passes = picker();
     ASSERT_EQ(passes->count(), 4);
     const QStringList labels{"All passes", "Pass 1", "Pass 2", "Pass 3"};
@@ -86,7 +98,7 @@ TEST_F(PreviewPaneWidgets, PickerOffersAllPassesThenOneItemPerPass) {
 TEST_F(PreviewPaneWidgets, PickerFollowsBandAndForwardsTheOperatorsChoice) {
     const Design design = badge();
     QSignalSpy chosen(&pane, &PreviewPane::bandChosen);
-    pane.showDesign(&design, 1, 1.0, false);
+    pane.showDesign(queued(design), 1, 1.0, false);
     EXPECT_EQ(picker()->currentText(), "Pass 2");
     EXPECT_EQ(chosen.count(), 0) << "showing the state is not a choice";
     emit picker()->activated(3);
@@ -97,8 +109,8 @@ TEST_F(PreviewPaneWidgets, PickerFollowsBandAndForwardsTheOperatorsChoice) {
 TEST_F(PreviewPaneWidgets, PickerItemsFollowTheDesign) {
     const Design three = badge();
     const Design one{"one.dst", {stitchAt(10, 10)}};
-    pane.showDesign(&three, 2, 1.0, false);
-    pane.showDesign(&one, -1, 1.0, false);
+    pane.showDesign(queued(three), 2, 1.0, false);
+    pane.showDesign(queued(one), -1, 1.0, false);
     EXPECT_EQ(picker()->count(), 2);
     EXPECT_EQ(picker()->currentText(), "All passes");
 }
@@ -108,7 +120,7 @@ TEST_F(PreviewPaneWidgets, PickerCopesWithADesignOfMillionsOfPasses) {
     // must not build millions of items to show it.
     Design many{"many.dst", {stitchAt(10, 10)}, 5'000'000};
     pane.show();
-    pane.showDesign(&many, 4'999'999, 1.0, false);
+    pane.showDesign(queued(many), 4'999'999, 1.0, false);
     EXPECT_EQ(picker()->count(), 5'000'001);
     EXPECT_EQ(picker()->currentText(), "Pass 5000000");
     EXPECT_EQ(picker()->itemData(1).toLongLong(), 0);
@@ -118,7 +130,7 @@ TEST_F(PreviewPaneWidgets, SliderFollowsProgressWithoutEchoing) {
     const Design design = badge();
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
     for (double progress : {1.0, 0.0, 0.0125, 0.4, 1.0}) {
-        pane.showDesign(&design, -1, progress, true);
+        pane.showDesign(queued(design), -1, progress, true);
         EXPECT_EQ(slider()->value(), qRound(progress * PreviewPane::kSliderSteps));
     }
     EXPECT_EQ(moved.count(), 0);
@@ -126,7 +138,7 @@ TEST_F(PreviewPaneWidgets, SliderFollowsProgressWithoutEchoing) {
 
 TEST_F(PreviewPaneWidgets, SliderForwardsTheOperatorsMove) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     QSignalSpy moved(&pane, &PreviewPane::progressMoved);
     slider()->triggerAction(QAbstractSlider::SliderPageStepSub);
     ASSERT_EQ(moved.count(), 1);
@@ -138,7 +150,7 @@ TEST_F(PreviewPaneWidgets, SliderForwardsTheOperatorsMove) {
 
 TEST_F(PreviewPaneWidgets, SizeLineSummarisesSizeAndLongJumps) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     EXPECT_EQ(sizeLabel()->text(), QString::fromUtf8("84.6 \u00D7 51.0 mm   \u00B7   2 long jumps > 3.5 mm"));
     EXPECT_EQ(sizeLine(Design{"empty.dst"}), QString::fromUtf8("0.0 \u00D7 0.0 mm   \u00B7   0 long jumps > 3.5 mm"));
 }
@@ -164,7 +176,7 @@ TEST_F(PreviewPaneWidgets, DrawingIsNamedAndAtLeast290By255) {
 TEST_F(PreviewPaneWidgets, CanvasShowsWhatTheDeskHandsIn) {
     const Design design = badge();
     pane.show();
-    pane.showDesign(&design, 0, 0.5, true);
+    pane.showDesign(queued(design), 0, 0.5, true);
     const QImage shown = pane.canvas()->picture();
     const QImage expected = testing::paintDrawing(design, 0, 0.5, pane.canvas()->size(),
                                                   pane.canvas()->devicePixelRatioF());
@@ -176,7 +188,7 @@ TEST_F(PreviewPaneWidgets, CanvasShowsWhatTheDeskHandsIn) {
 
 TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     const Design design = badge();
-    pane.showDesign(&design, -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
     pane.show();
     const QRect drawing = pane.canvas()->geometry();
     const QRect controls = button()->geometry().united(slider()->geometry()).united(picker()->geometry());
@@ -226,11 +238,11 @@ TEST(StitchCanvasWorker, AnotherDesignsPictureIsNeverShownAndASlowPictureIsStopp
     StitchCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
-    canvas.setDrawing(&first, -1, 1.0);
+    canvas.setDrawing(std::make_shared<const Design>(first), -1, 1.0);
     ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
 
     // Right after the row changes, a repaint shows the ground, not the old design.
-    canvas.setDrawing(&slow, -1, 1.0);
+    canvas.setDrawing(std::make_shared<const Design>(slow), -1, 1.0);
     EXPECT_TRUE(onlyGround(canvas.grab().toImage(), canvas.size()));
 
     // A while later, with the slow picture still on its way, a quiet note
@@ -239,13 +251,12 @@ TEST(StitchCanvasWorker, AnotherDesignsPictureIsNeverShownAndASlowPictureIsStopp
     EXPECT_FALSE(canvas.upToDate());
 
     // Back to the first design: the slow picture is dropped, the first one shown.
-    canvas.setDrawing(&first, 1, 0.6);
+    canvas.setDrawing(std::make_shared<const Design>(first), 1, 0.6);
     ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
     EXPECT_EQ(testing::differingPixels(canvas.picture(), testing::referencePaint(first, 1, 0.6, canvas.size())), 0);
 
-    canvas.setDrawing(&slow, -1, 1.0);
+    canvas.setDrawing(std::make_shared<const Design>(slow), -1, 1.0);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    canvas.forgetDesign();  // the slow design may go now
 }
 
 TEST(StitchCanvasWorker, ReplayAndBackwardMovesEndOnTheFullPicture) {
@@ -254,7 +265,7 @@ TEST(StitchCanvasWorker, ReplayAndBackwardMovesEndOnTheFullPicture) {
     canvas.resize(350, 280);
     canvas.show();
     for (const double progress : {0.0, 0.0125, 0.025, 0.5, 0.3, 0.31, 1.0, 0.2}) {
-        canvas.setDrawing(&design, -1, progress);
+        canvas.setDrawing(std::make_shared<const Design>(design), -1, progress);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     ASSERT_TRUE(eventually([&] { return canvas.upToDate(); }));
@@ -267,7 +278,7 @@ TEST(StitchCanvasWorker, ReplayAndBackwardMovesEndOnTheFullPicture) {
 TEST_F(PreviewPaneWidgets, PickerOpensAsADropDownThatMeasuresOnlyTheRowsItShows) {
     Design many{"many.dst", {stitchAt(10, 10)}, 5'300'000};
     pane.show();
-    pane.showDesign(&many, 2, 1.0, false);
+    pane.showDesign(queued(many), 2, 1.0, false);
     QStyleOptionComboBox option;
     option.initFrom(picker());
     EXPECT_EQ(picker()->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, picker()), 0);

@@ -1,4 +1,4 @@
-#include "desk/job_export.h"
+#include "desk/save_job.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,8 +12,8 @@
 
 namespace loomvane {
 
-QString proposedFileName(bool pdf) {
-    return pdf ? QStringLiteral("Work orders.pdf") : QStringLiteral("Production schedule.csv");
+QString proposedFileName(DocumentKind kind) {
+    return kind == DocumentKind::WorkOrder ? QStringLiteral("Work orders.pdf") : QStringLiteral("Production schedule.csv");
 }
 
 namespace {
@@ -23,12 +23,12 @@ namespace {
 // file that will really be written.
 class SaveDialog : public QFileDialog {
 public:
-    SaveDialog(QWidget* parent, const QString& caption, bool pdf) : QFileDialog(parent, caption), pdf_(pdf) {}
+    SaveDialog(QWidget* parent, const QString& caption, DocumentKind kind) : QFileDialog(parent, caption), kind_(kind) {}
 
     void accept() override {
         const QStringList files = selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
-            const QString fixed = withExtension(files.constFirst(), pdf_);
+            const QString fixed = withExtension(files.constFirst(), kind_);
             if (fixed != files.constFirst()) {
                 selectFile(fixed);  // the whole path: a typed path may lead elsewhere than the dialog's folder
             }
@@ -37,20 +37,21 @@ public:
     }
 
 private:
-    bool pdf_;
+    DocumentKind kind_;
 };
 
 }  // namespace
 
-QString withExtension(const QString& path, bool pdf) {
-    const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv");
+QString withExtension(const QString& path, DocumentKind kind) {
+    const QString extension = kind == DocumentKind::WorkOrder ? QStringLiteral(".pdf") : QStringLiteral(".csv");
     return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-QString runSaveDialog(QWidget* parent, const QString& proposedName, bool pdf, const QString& folder) {
-    SaveDialog dialog(parent, pdf ? QObject::tr("Save work orders") : QObject::tr("Save production schedule"), pdf);
+QString runSaveDialog(QWidget* parent, const QString& proposedName, DocumentKind kind, const QString& folder) {
+    const bool pdf = kind == DocumentKind::WorkOrder;
+    SaveDialog dialog(parent, pdf ? QObject::tr("Save work orders") : QObject::tr("Save production schedule"), kind);
     // Qt's own dialog, so the name is fixed up before the file is replaced.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -69,11 +70,7 @@ QString runSaveDialog(QWidget* parent, const QString& proposedName, bool pdf, co
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
-    return withExtension(dialog.selectedFiles().constFirst(), pdf);
-}
-
-SaveChooser saveDialog(QWidget* parent) {
-    return [parent](const QString& proposedName, bool pdf) { return runSaveDialog(parent, proposedName, pdf); };
+    return withExtension(dialog.selectedFiles().constFirst(), kind);
 }
 
 QString writeAtomically(const QString& path, const QByteArray& bytes) {
@@ -98,10 +95,11 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-SaveOutcome saveJob(std::span<const Design> designs, const RunPlan& plan, bool pdf, const QString& path) {
+SaveOutcome saveJob(std::span<const SharedDesign> designs, const RunPlan& plan, DocumentKind kind,
+                    const QString& path) {
     QByteArray bytes;
     try {
-        bytes = JobExports::make(designs, plan, pdf);
+        bytes = JobExports::make(designs, plan, kind == DocumentKind::WorkOrder);
     } catch (const std::exception& error) {
         return {QString::fromUtf8(error.what()), false};
     }
@@ -109,20 +107,6 @@ SaveOutcome saveJob(std::span<const Design> designs, const RunPlan& plan, bool p
         return {error, false};
     }
     return {QObject::tr("Saved ") + QFileInfo(path).fileName(), true};
-}
-
-std::optional<QString> exportJob(std::span<const Design> designs, const RunPlan& plan, bool pdf,
-                                 const SaveChooser& choose, QString* savedPath) {
-    const QString chosen = choose(proposedFileName(pdf), pdf);
-    if (chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    const QString path = withExtension(chosen, pdf);
-    SaveOutcome outcome = saveJob(designs, plan, pdf, path);
-    if (outcome.saved && savedPath != nullptr) {
-        *savedPath = path;
-    }
-    return std::move(outcome.status);
 }
 
 }  // namespace loomvane

@@ -1,4 +1,4 @@
-#include "desk/design_import.h"
+#include "import/read_designs.h"
 
 #include <QFile>
 #include <QString>
@@ -11,10 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -339,15 +335,29 @@ private:
 // named like a design, which become `candidates` together with folders named
 // like one (such a folder counts as unreadable). A folder that cannot be listed
 // contributes nothing.
-// Files counted by the walk before the count shown to the window is brought up to date.
+// Files counted by the walk before the promise's count is brought up to date.
 constexpr std::int64_t kProgressStep = 256;
 
-void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candidates, const std::stop_token& stop,
-               ImportProgress* progress) {
+// The walk's count of files met, as the progress without a range.
+class FoundFiles {
+public:
+    explicit FoundFiles(QPromise<ImportResult>& promise) : promise_(promise) {}
+    void add(std::int64_t files) {
+        found_ += files;
+        promise_.setProgressValue(static_cast<int>(std::min<std::int64_t>(found_, INT_MAX)));
+    }
+
+private:
+    QPromise<ImportResult>& promise_;
+    std::int64_t found_ = 0;
+};
+
+void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candidates,
+               QPromise<ImportResult>& promise, FoundFiles& progress) {
     std::vector<std::uint32_t> pending{top};
     OpenBranch branch;
     std::int64_t found = 0;
-    while (!pending.empty() && !stop.stop_requested()) {
+    while (!pending.empty() && !promise.isCanceled()) {
         const std::uint32_t folder = pending.back();
         pending.pop_back();
         const int fd = branch.open(tree, folder);
@@ -359,15 +369,15 @@ void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candid
             }
             continue;
         }
-        // The stop request is looked at for every entry: one folder can hold
-        // hundreds of thousands of them, and closing the window waits for this.
-        while (!stop.stop_requested()) {
+        // Cancellation is looked at for every entry: one folder can hold
+        // hundreds of thousands of them.
+        while (!promise.isCanceled()) {
             const ::dirent* entry = ::readdir(dir);
             if (entry == nullptr) {
                 break;
             }
-            if (progress != nullptr && found >= kProgressStep) {
-                progress->found.fetch_add(std::exchange(found, 0), std::memory_order_relaxed);
+            if (found >= kProgressStep) {
+                progress.add(std::exchange(found, 0));
             }
             const std::string_view name = entry->d_name;
             if (name.empty() || name.front() == '.') {
@@ -393,9 +403,7 @@ void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candid
             }
         }
         ::closedir(dir);
-        if (progress != nullptr) {
-            progress->found.fetch_add(std::exchange(found, 0), std::memory_order_relaxed);
-        }
+        progress.add(std::exchange(found, 0));
     }
 }
 
@@ -439,15 +447,15 @@ std::string displayName(std::string_view fileName) {
     return QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toStdString();
 }
 
-std::optional<Design> readDesign(int folder, const char* path, std::string_view fileName,
-                                 std::vector<std::uint8_t>& buffer) {
+// The design with its figures, gathered here on the reading thread; null when unreadable.
+SharedDesign readDesign(int folder, const char* path, std::string_view fileName, std::vector<std::uint8_t>& buffer) {
     if (!readWholeFile(folder, path, buffer)) {
-        return std::nullopt;
+        return nullptr;
     }
     try {
-        return Design::read(buffer, displayName(fileName));
+        return queued(Design::read(buffer, displayName(fileName)));
     } catch (const JobError&) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -462,37 +470,24 @@ struct SamePath {
 
 }  // namespace
 
-void keepDesignMemoryReturnable() {
-#ifdef __GLIBC__
-    // A fixed threshold also ends glibc's raising it after large frees.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // glibc fixes the number of heaps when the second thread first allocates.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
-void returnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // Linux file names are bytes; Qt hands us paths as text.
 fs::path localPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-ImportResult readDesigns(const QStringList& paths, std::stop_token stop, ImportProgress* progress) {
+ImportResult readDesigns(const QStringList& paths) {
     std::vector<fs::path> items;
     items.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& text : paths) {
         items.push_back(localPath(text));
     }
-    return readDesigns(items, std::move(stop), progress);
+    QPromise<ImportResult> unwatched;
+    return readDesigns(items, unwatched);
 }
 
-ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token stop, ImportProgress* progress) {
+ImportResult readDesigns(const std::vector<fs::path>& paths, QPromise<ImportResult>& promise) {
     ImportResult result;
+    FoundFiles found(promise);
     Tree tree;
     std::unordered_set<std::uint32_t, SamePath, SamePath> seen(0, SamePath{&tree}, SamePath{&tree});
     std::vector<std::uint32_t> toRead;
@@ -502,18 +497,16 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token sto
         candidates.clear();
         struct ::stat info {};
         if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            walkBelow(tree, item, candidates, stop, progress);
+            walkBelow(tree, item, candidates, promise, found);
             PathOrder order(tree);
             std::stable_sort(candidates.begin(), candidates.end(), std::ref(order));
         } else {
-            if (progress != nullptr) {
-                progress->found.fetch_add(1, std::memory_order_relaxed);
-            }
+            found.add(1);
             if (isDesignName(path.filename().native())) {
                 candidates.push_back(item);
             }
         }
-        if (stop.stop_requested()) {
+        if (promise.isCanceled()) {
             return result;
         }
         for (const std::uint32_t candidate : candidates) {
@@ -522,20 +515,19 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token sto
             }
         }
     }
-    if (progress != nullptr) {
-        progress->total.store(static_cast<std::int64_t>(toRead.size()), std::memory_order_relaxed);
-    }
+    promise.setProgressRange(0, static_cast<int>(std::min<std::size_t>(toRead.size(), INT_MAX)));
+    int read = 0;
     // Files are opened relative to their folder, kept open while the next
     // file is in the same one: a path of any length is read this way.
     std::uint32_t openFolderNode = kNone;
     Descriptor openFolderFd;
     std::vector<std::uint8_t> buffer;
     for (const std::uint32_t candidate : toRead) {
-        if (stop.stop_requested()) {
+        if (promise.isCanceled()) {
             return result;
         }
         const std::uint32_t folder = tree[candidate].parent;
-        std::optional<Design> design;
+        SharedDesign design;
         if (folder == kNone) {
             const fs::path& path = paths[tree[candidate].item];
             design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer);
@@ -549,14 +541,11 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, std::stop_token sto
             }
         }
         if (design) {
-            result.figures.push_back(design->figures());
-            result.designs.push_back(std::move(*design));
+            result.designs.push_back(std::move(design));
         } else {
             ++result.failed;
         }
-        if (progress != nullptr) {
-            progress->read.fetch_add(1, std::memory_order_relaxed);
-        }
+        promise.setProgressValue(++read);
     }
     return result;
 }
@@ -567,14 +556,14 @@ const QStringList& sampleFileNames() {
     return names;
 }
 
-std::vector<Design> readSamples(const QStringList& folders) {
-    std::vector<Design> samples;
+std::vector<SharedDesign> readSamples(const QStringList& folders) {
+    std::vector<SharedDesign> samples;
     std::vector<std::uint8_t> buffer;
     for (const QString& name : sampleFileNames()) {
         for (const QString& folder : folders) {
             const fs::path path = localPath(folder) / localPath(name);
-            if (std::optional<Design> design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer)) {
-                samples.push_back(std::move(*design));
+            if (SharedDesign design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer)) {
+                samples.push_back(std::move(design));
                 break;
             }
         }

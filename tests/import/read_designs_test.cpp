@@ -1,5 +1,5 @@
 // Reading designs from dropped files and folders, on real temporary folders.
-#include "desk/design_import.h"
+#include "import/read_designs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "desk/design_files.h"
+#include "import/design_files.h"
 
 namespace loomvane {
 namespace {
@@ -60,8 +63,8 @@ QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::from
 
 std::vector<std::string> namesOf(const ImportResult& result) {
     std::vector<std::string> names;
-    for (const Design& design : result.designs) {
-        names.push_back(design.name);
+    for (const SharedDesign& entry : result.designs) {
+        names.push_back(entry->design.name);
     }
     return names;
 }
@@ -80,13 +83,12 @@ TEST_P(ReadDesigns, ReadsTheExpectedFilesInOrderAndCountsTheUnreadable) {
     EXPECT_EQ(namesOf(result), c.names);
     EXPECT_EQ(result.failed, c.failed);
     // Each design's figures are gathered as it is read, off the GUI thread.
-    ASSERT_EQ(result.figures.size(), result.designs.size());
-    for (std::size_t i = 0; i < result.designs.size(); ++i) {
-        const DesignFigures expected = result.designs[i].figures();
-        EXPECT_EQ(result.figures[i].stitches, expected.stitches);
-        EXPECT_EQ(result.figures[i].colors, expected.colors);
-        EXPECT_EQ(result.figures[i].minX, expected.minX);
-        EXPECT_EQ(result.figures[i].maxY, expected.maxY);
+    for (const SharedDesign& entry : result.designs) {
+        const DesignFigures expected = entry->design.figures();
+        EXPECT_EQ(entry->figures.stitches, expected.stitches);
+        EXPECT_EQ(entry->figures.colors, expected.colors);
+        EXPECT_EQ(entry->figures.minX, expected.minX);
+        EXPECT_EQ(entry->figures.maxY, expected.maxY);
     }
 }
 
@@ -277,23 +279,25 @@ TEST(ReadDesigns, DesignsDeeperThanTheLongestPathTheSystemTakesAreReadInOrder) {
     }
     ::close(fd);
     ASSERT_GT(kLevels * (name.size() + 1), static_cast<std::size_t>(PATH_MAX));
-    ImportProgress progress;
-    const ImportResult result = readDesigns({qtPath(folder / "in")}, {}, &progress);
+    QPromise<ImportResult> promise;
+    const QFuture<ImportResult> progress = promise.future();
+    const ImportResult result = readDesigns({localPath(qtPath(folder / "in"))}, promise);
     // "ffff…/…" < "level 1.dst": the deeper designs come first.
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(namesOf(result), expected);
     EXPECT_EQ(result.failed, 1);
-    EXPECT_EQ(progress.found.load(), kLevels);
-    EXPECT_EQ(progress.total.load(), kLevels);
+    EXPECT_EQ(progress.progressMaximum(), kLevels);
+    EXPECT_EQ(progress.progressValue(), kLevels);
     removeBelow((folder / "in").c_str());
 }
 
-TEST(ReadDesigns, AStopRequestEndsTheImportEarly) {
+TEST(ReadDesigns, ACancelledPromiseEndsTheImportEarly) {
     const TemporaryFolder folder;
     build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Dst, ""}});
-    std::stop_source stop;
-    stop.request_stop();
-    const ImportResult result = readDesigns({qtPath(folder / "in")}, stop.get_token());
+    QPromise<ImportResult> promise;
+    QFuture<ImportResult> future = promise.future();
+    future.cancel();
+    const ImportResult result = readDesigns({localPath(qtPath(folder / "in"))}, promise);
     EXPECT_TRUE(result.designs.empty());
     EXPECT_EQ(result.failed, 0);
 }
@@ -305,14 +309,32 @@ TEST(ReadDesigns, ProgressCountsTheFilesMetThenTheDesignFilesRead) {
                    {"in/deep/c.dst", Kind::Damaged, ""},
                    {"in/notes.txt", Kind::Text, ""},
                    {"single.dst", Kind::Dst, ""}});
-    ImportProgress progress;
-    const ImportResult result =
-        readDesigns({qtPath(folder / "in"), qtPath(folder / "single.dst"), qtPath(folder / "in/a.dst")}, {},
-                    &progress);
-    EXPECT_EQ(result.designs.size(), 3u);
-    EXPECT_EQ(progress.found.load(), 6);  // four below the folder, two named alone
-    EXPECT_EQ(progress.total.load(), 4);  // the repeat of a.dst is read once
-    EXPECT_EQ(progress.read.load(), 4);
+    // The walk's count, seen by a watcher, then the reading's.
+    std::vector<std::pair<int, int>> seen;  // (maximum, value)
+    int maximum = 0;
+    QFutureWatcher<ImportResult> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::progressRangeChanged, [&](int, int max) { maximum = max; });
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged,
+                     [&](int value) { seen.emplace_back(maximum, value); });
+    std::size_t designs = 0;
+    watcher.setFuture(QtConcurrent::run([&](QPromise<ImportResult>& promise) {
+        designs = readDesigns({localPath(qtPath(folder / "in")), localPath(qtPath(folder / "single.dst")),
+                               localPath(qtPath(folder / "in/a.dst"))},
+                              promise)
+                      .designs.size();
+    }));
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(designs, 3u);
+    // Six files met: four below the folder, two named alone. The count is
+    // shown at most 25 times a second, so not every step need be seen.
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [range, value] : seen) {
+        EXPECT_TRUE(range == 4 || (range == 0 && value <= 6)) << range << " " << value;
+    }
+    EXPECT_EQ(watcher.progressMaximum(), 4) << "the repeat of a.dst is read once";
+    EXPECT_EQ(watcher.progressValue(), 4);
 }
 
 TEST(ReadSamples, TakesEachSampleFromTheFirstFolderWithAReadableCopyInQueueOrder) {
@@ -323,22 +345,22 @@ TEST(ReadSamples, TakesEachSampleFromTheFirstFolderWithAReadableCopyInQueueOrder
     testing::writeFile(installed / "Dahlia badge.dst", testing::dstBytes(7));
     testing::writeFile(installed / "Marigold patch.pes", testing::pesBytes());
     testing::writeFile(installed / "Compass mark.dst", testing::damagedBytes());
-    const std::vector<Design> samples = readSamples({qtPath(beside.path()), qtPath(installed.path())});
+    const std::vector<SharedDesign> samples = readSamples({qtPath(beside.path()), qtPath(installed.path())});
     ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(samples[0].name, "Dahlia badge.dst");
-    EXPECT_EQ(samples[0].stitches(), 7);
-    EXPECT_EQ(samples[1].name, "Marigold patch.pes");
-    EXPECT_EQ(samples[2].name, "Compass mark.dst");
-    EXPECT_EQ(samples[2].stitches(), 3);
+    EXPECT_EQ(samples[0]->design.name, "Dahlia badge.dst");
+    EXPECT_EQ(samples[0]->figures.stitches, 7);
+    EXPECT_EQ(samples[1]->design.name, "Marigold patch.pes");
+    EXPECT_EQ(samples[2]->design.name, "Compass mark.dst");
+    EXPECT_EQ(samples[2]->figures.stitches, 3);
 }
 
 TEST(ReadSamples, MissingOrUnreadableSamplesAreLeftOut) {
     const TemporaryFolder folder;
     testing::writeFile(folder / "Marigold patch.pes", testing::damagedBytes());
     testing::writeFile(folder / "Compass mark.dst", testing::dstBytes());
-    const std::vector<Design> samples = readSamples({qtPath(folder.path()), QStringLiteral("/nonexistent")});
+    const std::vector<SharedDesign> samples = readSamples({qtPath(folder.path()), QStringLiteral("/nonexistent")});
     ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(samples[0].name, "Compass mark.dst");
+    EXPECT_EQ(samples[0]->design.name, "Compass mark.dst");
 }
 
 }  // namespace

@@ -1,0 +1,267 @@
+#include "desk/desk_controller.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "costing/number_text.h"
+#include "import/design_memory.h"
+#include "preview/replay.h"
+
+namespace loomvane {
+namespace {
+
+// "Import designs (Ctrl+O)"
+QString withShortcut(const QString& what, const QKeySequence& keys) {
+    return what + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QStringLiteral(")");
+}
+
+// Quit has no standard keys on some platforms; the desk's is Ctrl+Q everywhere.
+QKeySequence quitKeys() {
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    return quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.constFirst();
+}
+
+bool isTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+}  // namespace
+
+DeskController::DeskController(QObject* parent)
+    : QObject(parent),
+      import_(command(QStringLiteral("Import designs\u2026"), QStringLiteral("Import designs"),
+                      QKeySequence(QKeySequence::Open))),
+      cancel_(command(QStringLiteral("Cancel"), QStringLiteral("Stop the import"), {})),
+      workOrder_(command(QStringLiteral("Work order PDF\u2026"), QStringLiteral("Save the work-order PDF"),
+                         QKeySequence(QKeySequence::Print))),
+      schedule_(command(QStringLiteral("Schedule CSV\u2026"), QStringLiteral("Save the schedule CSV"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E))),
+      replay_(command(QStringLiteral("Replay"), QStringLiteral("Replay or pause"), QKeySequence(Qt::Key_Space))),
+      quit_(command(QStringLiteral("Quit"), QStringLiteral("Quit"), quitKeys())) {
+    ignoreFileSizeSignal();
+    connect(import_, &QAction::triggered, this, &DeskController::pickDesigns);
+    connect(cancel_, &QAction::triggered, this, &DeskController::cancelImport);
+    connect(workOrder_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::WorkOrder); });
+    connect(schedule_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::Schedule); });
+    // Space in a text field types a space (the field takes the key before
+    // any shortcut); elsewhere it plays or pauses the replay.
+    connect(replay_, &QAction::triggered, this, [this] {
+        if (!isTextField(QApplication::focusWidget())) {
+            pressReplay();
+        }
+    });
+    connect(quit_, &QAction::triggered, this, &DeskController::closeRequested);
+
+    connect(&importWatcher_, &QFutureWatcherBase::progressValueChanged, this, &DeskController::showImportProgress);
+    connect(&importWatcher_, &QFutureWatcherBase::progressRangeChanged, this, &DeskController::showImportProgress);
+    connect(&importWatcher_, &QFutureWatcherBase::finished, this, &DeskController::importDone);
+    connect(&saveWatcher_, &QFutureWatcherBase::finished, this, &DeskController::saveDone);
+    replayTimer_.setInterval(kReplayStepMs);
+    connect(&replayTimer_, &QTimer::timeout, this, &DeskController::stepReplay);
+    connect(&state_, &DeskState::changed, this, &DeskController::enableCommands);
+    enableCommands();
+}
+
+DeskController::~DeskController() {
+    // The reading shares nothing with the window; cancelling only spares the
+    // work, and what it read is dropped on its own thread.
+    importWatcher_.disconnect(this);
+    importJob_.cancel();
+    saveWatcher_.disconnect(this);
+    saveJob_.waitForFinished();
+}
+
+QAction* DeskController::command(const QString& text, const QString& tip, const QKeySequence& keys) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(keys);
+    action->setToolTip(keys.isEmpty() ? tip : withShortcut(tip, keys));
+    return action;
+}
+
+QList<QAction*> DeskController::actions() const { return {import_, cancel_, workOrder_, schedule_, replay_, quit_}; }
+
+void DeskController::enableCommands() {
+    const bool idle = !state_.busy() && !closing_;
+    const bool shown = state_.current() != nullptr;
+    import_->setEnabled(idle);
+    cancel_->setEnabled(state_.busy() && !importCancelled_);
+    // The exports and the replay act on the queue shown: only while there is a current design.
+    workOrder_->setEnabled(idle && !saving() && shown);
+    schedule_->setEnabled(idle && !saving() && shown);
+    replay_->setEnabled(shown);
+}
+
+// ---- import
+
+QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read) {
+    if (total < 0) {
+        return QStringLiteral("Looking for designs\u2026 ") + QString::fromStdString(text::integer(found)) +
+               QStringLiteral(" files");
+    }
+    return QStringLiteral("Reading ") + QString::fromStdString(text::integer(read)) + QStringLiteral(" of ") +
+           QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
+}
+
+void DeskController::pickDesigns() {
+    if (!import_->isEnabled() || !chooser_) {
+        return;
+    }
+    const QStringList paths = chooser_();
+    if (paths.isEmpty()) {
+        return;
+    }
+    std::vector<std::filesystem::path> items;
+    for (const QString& path : paths) {
+        items.push_back(localPath(path));
+    }
+    importItems(std::move(items));
+}
+
+bool DeskController::importItems(std::vector<std::filesystem::path> paths) {
+    if (state_.busy() || closing_) {
+        return false;
+    }
+    if (!paths.empty()) {
+        // The folder the items were chosen in: the import dialog opens there next.
+        std::error_code error;
+        const std::filesystem::path first = std::filesystem::absolute(paths.front(), error);
+        if (!error) {
+            importFolder_ = QFile::decodeName(QByteArray::fromStdString(first.parent_path().native()));
+        }
+    }
+    importCancelled_ = false;
+    state_.beginImport();
+    importJob_ = QtConcurrent::run([paths = std::move(paths)](QPromise<ImportResult>& promise) {
+        promise.addResult(readDesigns(paths, promise));
+    });
+    importWatcher_.setFuture(importJob_);
+    showImportProgress();
+    return true;
+}
+
+void DeskController::showImportProgress() {
+    if (!state_.busy() || importCancelled_) {
+        return;
+    }
+    // No range while the folders are walked: the value counts the files met.
+    const int total = importWatcher_.progressMaximum();
+    const int value = importWatcher_.progressValue();
+    const QString text = total > 0 ? importProgressText(0, total, value) : importProgressText(value, -1, 0);
+    if (text != state_.status()) {
+        state_.setStatus(text);
+    }
+}
+
+void DeskController::cancelImport() {
+    if (!state_.busy() || importCancelled_) {
+        return;
+    }
+    // The reader stops at its next file or folder entry; the window does not
+    // wait for it. Whatever it read is dropped.
+    importCancelled_ = true;
+    importJob_.cancel();
+    state_.cancelImport();
+}
+
+void DeskController::importDone() {
+    // A cancel that came after the reading ended still finds the result here.
+    ImportResult result;
+    if (importJob_.resultCount() > 0) {
+        result = importJob_.takeResult();
+    }
+    if (importCancelled_) {
+        release(std::move(result.designs));
+    } else {
+        release(state_.applyImport(std::move(result)));
+    }
+    importJob_ = {};
+    emit importFinished();
+}
+
+void DeskController::release(std::vector<SharedDesign> designs) {
+    if (designs.empty()) {
+        return;
+    }
+    // Whatever a painting still holds goes when the painting lets go.
+    releaseJob_ = QtConcurrent::run([designs = std::move(designs)]() mutable {
+        designs.clear();
+        returnFreedMemory();
+    });
+}
+
+// ---- save
+
+QString closingText(const QString& fileName) {
+    return QStringLiteral("Saving ") + fileName + QStringLiteral("\u2026 the window closes when it is written");
+}
+
+void DeskController::exportDocument(DocumentKind kind) {
+    if (state_.busy() || saving() || closing_ || !saveChooser_) {
+        return;
+    }
+    const QString chosen = saveChooser_(proposedFileName(kind), kind);
+    // The dialog ran its own event loop: look again before the queue is taken.
+    if (chosen.isEmpty() || state_.busy() || saving() || closing_) {
+        return;
+    }
+    savingPath_ = withExtension(chosen, kind);
+    // The worker holds the queue as it is now, whatever imports do meanwhile,
+    // and its own copy of the plan.
+    saveJob_ = QtConcurrent::run([designs = state_.designs(), plan = state_.plan(), kind, path = savingPath_] {
+        return saveJob(designs, plan, kind, path);
+    });
+    saveWatcher_.setFuture(saveJob_);
+    state_.beginSave(QFileInfo(savingPath_).fileName());
+}
+
+void DeskController::saveDone() {
+    const SaveOutcome outcome = saveJob_.result();
+    saveJob_ = {};
+    if (outcome.saved) {
+        saveFolder_ = QFileInfo(savingPath_).absolutePath();
+    }
+    state_.endSave(outcome.status);
+    emit saveFinished();
+    if (closing_) {
+        emit readyToClose();
+    }
+}
+
+bool DeskController::mayClose() {
+    if (!saving()) {
+        return true;
+    }
+    // The file is being written: the window goes once it is whole, and says so.
+    closing_ = true;
+    state_.setStatus(closingText(state_.savingFile()));
+    return false;
+}
+
+// ---- replay
+
+void DeskController::pressReplay() {
+    const ReplayState next = loomvane::pressReplay({state_.progress(), state_.play()});
+    // A change of play ends the running replay; a new one starts from here.
+    replayTimer_.stop();
+    if (next.play) {
+        replayTimer_.start();
+    }
+    state_.setReplay(next.progress, next.play);
+}
+
+void DeskController::stepReplay() {
+    const ReplayState next = replayTick({state_.progress(), state_.play()});
+    if (!next.play) {
+        replayTimer_.stop();
+    }
+    state_.setReplay(next.progress, next.play);
+}
+
+}  // namespace loomvane

@@ -1,0 +1,133 @@
+// What the desk window does, apart from showing it: the jobs (import, save,
+// the replay's timer, letting a replaced queue go) and one QAction per command,
+// whose shortcut, tooltip and enabled state are kept here in one place.
+//
+// Every job is a QFuture run by QtConcurrent on Qt's shared pool, watched by a
+// QFutureWatcher whose signals bring its progress and outcome back to the GUI
+// thread; a job that reports progress or can be cancelled takes a QPromise.
+// Designs cross to a job as shared entries (SharedDesign), so the queue may
+// change while a job holds what it works on.
+#pragma once
+
+#include <QAction>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "desk/desk_state.h"
+#include "desk/save_job.h"
+#include "import/read_designs.h"
+
+class QWidget;
+
+namespace loomvane {
+
+class DeskController : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows a dialog and returns the files and folders chosen, or nothing.
+    using Chooser = std::function<QStringList()>;
+
+    explicit DeskController(QObject* parent = nullptr);
+    // A save still writing is waited for, so its file is whole; the window
+    // only closes once the save is done, so in the program nothing waits here.
+    ~DeskController() override;
+
+    DeskState& state() { return state_; }
+    const DeskState& state() const { return state_; }
+
+    // The commands. Each has its keys in its shortcut and in its tooltip, and
+    // is enabled exactly while it would do something.
+    QAction* importAction() const { return import_; }        // Ctrl+O: the import dialog
+    QAction* cancelImportAction() const { return cancel_; }  // the footer's Cancel
+    QAction* workOrderAction() const { return workOrder_; }  // Ctrl+P: "Work order PDF…"
+    QAction* scheduleAction() const { return schedule_; }    // Ctrl+Shift+E: "Schedule CSV…"
+    QAction* replayAction() const { return replay_; }        // Space: replay or pause
+    QAction* quitAction() const { return quit_; }            // Ctrl+Q: close the window
+    QList<QAction*> actions() const;
+
+    void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+
+    // The import dialog, then the import of what was chosen.
+    void pickDesigns();
+    // Starts reading `paths` on a worker; false, and nothing happens, while
+    // an import runs or the window is closing.
+    bool importItems(std::vector<std::filesystem::path> paths);
+    // Stops a running import: the queue, selection, preview and plan stay as
+    // they were, and the status reads "Import cancelled".
+    void cancelImport();
+    // The save dialog, then the document built and written on a worker from
+    // the queue as it is now; imports may replace the queue meanwhile.
+    // Refused while an import or another save runs, or the window is closing.
+    void exportDocument(DocumentKind kind);
+    bool saving() const { return !state_.savingFile().isEmpty(); }
+    void pressReplay();
+
+    // The window asks before it closes: true when it may close now. While a
+    // save writes, the status says the window closes once the file is
+    // written, no new work is taken, and readyToClose() follows the outcome.
+    bool mayClose();
+    bool closing() const { return closing_; }
+
+    // Where the import and save dialogs open next: the folder of the last
+    // import, and of the last saved document; empty until then.
+    const QString& importFolder() const { return importFolder_; }
+    const QString& saveFolder() const { return saveFolder_; }
+    const QTimer& replayTimer() const { return replayTimer_; }
+
+signals:
+    void importFinished();  // an import's result has been applied (or dropped, if cancelled)
+    void saveFinished();    // a save's outcome is on the status line
+    void closeRequested();  // the quit command
+    void readyToClose();    // the save the window waited for is done
+
+private:
+    QAction* command(const QString& text, const QString& tip, const QKeySequence& keys);
+    void enableCommands();
+    void showImportProgress();
+    void importDone();
+    void saveDone();
+    void stepReplay();
+    // Lets the designs go on a worker: the last reference to a large queue
+    // takes long enough to free that the window would stall.
+    void release(std::vector<SharedDesign> designs);
+
+    DeskState state_;
+    Chooser chooser_;
+    SaveChooser saveChooser_;
+    QString importFolder_;
+    QString saveFolder_;
+    bool importCancelled_ = false;  // the running import's result is dropped
+    bool closing_ = false;
+    QString savingPath_;
+
+    QFuture<ImportResult> importJob_;
+    QFutureWatcher<ImportResult> importWatcher_;
+    QFuture<SaveOutcome> saveJob_;
+    QFutureWatcher<SaveOutcome> saveWatcher_;
+    QFuture<void> releaseJob_;  // the last replaced queue, let go of; nothing waits for it
+    QTimer replayTimer_;  // one replay step each tick while play is on
+
+    QAction* import_;
+    QAction* cancel_;
+    QAction* workOrder_;
+    QAction* schedule_;
+    QAction* replay_;
+    QAction* quit_;
+};
+
+// The footer's text while an import runs: "Looking for designs… 2300 files"
+// during the folder walk, then "Reading 340 of 1511 files…".
+QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read);
+
+// "Saving Work orders.pdf… the window closes when it is written"
+QString closingText(const QString& fileName);
+
+}  // namespace loomvane

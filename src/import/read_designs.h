@@ -1,0 +1,51 @@
+// Reading designs from the files and folders the operator dropped or chose.
+//
+// Plain functions of paths: no widgets and no shared state, so an import can
+// run them on a worker thread and a test on a temporary folder.
+#pragma once
+
+#include <QPromise>
+#include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "design/queued_design.h"
+
+namespace loomvane {
+
+struct ImportResult {
+    std::vector<SharedDesign> designs;  // in reading order, each with its figures
+    std::int64_t failed = 0;            // DST/PES candidates that could not be read
+};
+
+// Expands each folder into every file below it (hidden items and links to
+// folders left out), sorts each item's candidates by path, keeps the "dst" and
+// "pes" files not seen before in this import and reads them one after another.
+// All folders are walked before the first file is read; the walk keeps only
+// the folders and the entries named like a design, so its memory grows with
+// those. A file is refused from what the file system says of it (not a
+// regular file, or at or over the size limit) without being opened, and is
+// opened relative to its folder, so a design deeper than the longest path the
+// system takes is read like any other.
+//
+// `promise` carries the progress and the cancellation: while the folders are
+// walked the progress has no range and its value counts the files met; then
+// the range is 0 to the design files to read and the value counts those read,
+// readable or not. A cancelled promise ends the import early with what was
+// read so far. The result is returned, not added to the promise.
+ImportResult readDesigns(const std::vector<std::filesystem::path>& paths, QPromise<ImportResult>& promise);
+// The same without progress or cancellation, for paths as Qt gives them.
+ImportResult readDesigns(const QStringList& paths);
+
+// A path as Qt gives it, in the file system's bytes.
+std::filesystem::path localPath(const QString& path);
+
+// The shipped samples, in queue order, each as "name.ext".
+const QStringList& sampleFileNames();
+
+// Each sample from the first folder that holds a readable copy; missing or
+// unreadable samples are left out.
+std::vector<SharedDesign> readSamples(const QStringList& folders);
+
+}  // namespace loomvane
