@@ -1,4 +1,5 @@
-// Tajima DST: a 512-byte header starting "LA:", then 3-byte records.
+// Tajima DST: a 512-byte header starting "LA:", then 3-byte records; a TAP
+// file is the records alone.
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -62,7 +63,11 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
     if (bytes.size() < kHeaderBytes + kRecordBytes || bytes[0] != 'L' || bytes[1] != 'A' || bytes[2] != ':') {
         throw JobError(kUnsupported);
     }
-    const std::size_t records = (bytes.size() - kHeaderBytes) / kRecordBytes;
+    readDstRecords(bytes.subspan(kHeaderBytes), design);
+}
+
+void readDstRecords(std::span<const std::uint8_t> bytes, Design& design) {
+    const std::size_t records = bytes.size() / kRecordBytes;
     std::vector<Movement>& moves = design.moves;
     moves.reserve(records);
 
@@ -82,7 +87,7 @@ void readDst(std::span<const std::uint8_t> bytes, Design& design) {
         jumps += jump ? 1 : 0;
     };
 
-    const std::uint8_t* record = bytes.data() + kHeaderBytes;
+    const std::uint8_t* record = bytes.data();
     const std::uint8_t* const end = record + records * kRecordBytes;
     while (record < end) {
         const std::uint8_t b2 = record[2];

@@ -1,4 +1,5 @@
 // PES: only the embedded PEC section is read, found through the offset at byte 8.
+// The section reader also reads standalone PEC files.
 #include <cstdlib>
 #include <vector>
 
@@ -36,7 +37,6 @@ inline void appendLongShort(const std::uint8_t* p, std::vector<Movement>& moves,
 inline bool isLongShort(const std::uint8_t* p) {
     return p[0] >= 0x80 && p[0] < 0xFE && p[2] < 0x80;
 }
-
 
 // The PEC stitch stream from `start` up to the exclusive end `end`, into the
 // empty `design`. The needle position and the pass are kept here rather than
@@ -137,13 +137,21 @@ std::uint64_t littleEndian(const std::uint8_t* p, int count) {
 }  // namespace
 
 void readPes(std::span<const std::uint8_t> bytes, Design& design) {
-    const std::uint64_t size = bytes.size();
-    if (size < 12 || bytes[0] != '#' || bytes[1] != 'P' || bytes[2] != 'E' || bytes[3] != 'S') {
+    if (bytes.size() < 12 || bytes[0] != '#' || bytes[1] != 'P' || bytes[2] != 'E' || bytes[3] != 'S') {
         throw JobError(kUnsupported);
     }
-    // All offsets in 64 bits: the PEC offset is an arbitrary 32-bit value from the file.
+    // The PEC offset is an arbitrary 32-bit value from the file.
     const std::uint64_t pec = littleEndian(&bytes[8], 4);
-    if (pec < 12 || pec + 528 >= size || bytes[pec] != 'L' || bytes[pec + 1] != 'A' || bytes[pec + 2] != ':') {
+    if (pec < 12) {
+        throw JobError(kMissingPec);
+    }
+    readPecSection(bytes, pec, design);
+}
+
+void readPecSection(std::span<const std::uint8_t> bytes, std::uint64_t pec, Design& design) {
+    // All offsets in 64 bits: `pec` may come from the file.
+    const std::uint64_t size = bytes.size();
+    if (pec + 528 >= size || bytes[pec] != 'L' || bytes[pec + 1] != 'A' || bytes[pec + 2] != ':') {
         throw JobError(kMissingPec);
     }
     const std::uint64_t end = pec + 512 + littleEndian(&bytes[pec + 514], 3);
