@@ -33,6 +33,7 @@
 #include <memory>
 
 #include "costing/number_text.h"
+#include "design/formats.h"
 #include "desk/job_queue.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
@@ -521,7 +522,13 @@ QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder) {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
-    dialog.setNameFilters({QStringLiteral("Designs and folders (*.dst *.DST *.pes *.PES)"), QStringLiteral("All files (*)")});
+    QStringList patterns;
+    for (const std::string_view extension : designExtensions()) {
+        const QString lower = QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+        patterns << QStringLiteral("*.") + lower << QStringLiteral("*.") + lower.toUpper();
+    }
+    dialog.setNameFilters({QStringLiteral("Designs and folders (%1)").arg(patterns.join(QLatin1Char(' '))),
+                           QStringLiteral("All files (*)")});
 
     // The dialog's own Open would step into a selected folder; here a folder
     // is a valid choice, so Open takes whatever is selected, files and folders.
