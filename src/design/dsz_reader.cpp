@@ -7,8 +7,7 @@ namespace {
 
 // dx = b1, negated when ctrl has 0x40; dy = -b0 (y upwards), made +b0 when ctrl has 0x20.
 Record dszRecord(RecordKind kind, const std::uint8_t* p) {
-    const std::int64_t b0 = p[0], b1 = p[1];
-    return {kind, (p[2] & 0x40) != 0 ? -b1 : b1, (p[2] & 0x20) != 0 ? b0 : -b0, 3};
+    return {kind, withSign(p[1], (p[2] & 0x40) != 0), withSign(p[0], (p[2] & 0x20) == 0), 3};
 }
 
 }  // namespace

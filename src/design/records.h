@@ -45,12 +45,18 @@ inline Record signedBytePair(RecordKind kind, const std::uint8_t* p, std::size_t
     return {kind, static_cast<std::int8_t>(p[0]), -static_cast<std::int64_t>(static_cast<std::int8_t>(p[1])), bytes};
 }
 
+// `magnitude`, negated when `negative`; without a branch, as the signs of a
+// design's steps follow no pattern a processor could predict.
+inline std::int64_t withSign(std::int64_t magnitude, bool negative) {
+    const std::int64_t mask = -static_cast<std::int64_t>(negative);
+    return (magnitude ^ mask) - mask;
+}
+
 // A 3-byte record as DSB, 10O and U01 write it: ctrl, b1, b2 with unsigned
 // b1 and b2. dx = b2, negated when ctrl has 0x20; dy = -b1 (y upwards), made
 // +b1 when ctrl has 0x40.
 inline Record controlFirstRecord(RecordKind kind, const std::uint8_t* p) {
-    const std::int64_t b1 = p[1], b2 = p[2];
-    return {kind, (p[0] & 0x20) != 0 ? -b2 : b2, (p[0] & 0x40) != 0 ? b1 : -b1, 3};
+    return {kind, withSign(p[2], (p[0] & 0x20) != 0), withSign(p[1], (p[0] & 0x40) == 0), 3};
 }
 
 // Reads the records from format.start on. `decode(at, left)` decodes the
