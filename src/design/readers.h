@@ -1,7 +1,6 @@
 // Internal: the format branches of Design::read and their fixed messages.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
