@@ -1,37 +1,35 @@
 // Reading designs at the sizes a shop meets: the real designs in
 // ../shared/designs (skipped when absent; another folder can be given with
-// LOOMVANE_DESIGNS) and synthetic DST and PES designs of 10k, 100k, 1M and 5M
-// movements, the last close to the largest DST the reader accepts.
+// LOOMVANE_DESIGNS), the largest file of every format under the size limit,
+// and synthetic DST and PES designs of 10k, 100k, 1M and 5M movements.
 //
-// Each design is read in two memory situations, side by side:
-//   fresh   the movement list lands in memory the process has not touched
-//           (every block is a new mapping, as the window's allocator setting
-//           gives a large list): the kernel's page faults and zeroing count;
-//   reused  the list lands in memory the process already holds (the heap keeps
-//           what was freed), so only the decoding and the stores count.
-// The floor of each is the same number of movements allocated in the same
-// situation and filled in order. The target is read <= 3 x floor in both.
-// For fresh memory, `touch_ms` is the bare cost of writing that many bytes
-// into new pages (mapping, page faults, zeroing): the movement layout is
-// fixed, so neither the read nor its floor can go below it.
+// Every read lands in memory the process has not touched (every block is a
+// new mapping, as the window's allocator setting gives a large list), as an
+// import meets it: the kernel's page faults and zeroing count. The floor is
+// the same number of movements allocated the same way and filled in order;
+// the target is read <= 1.5 x floor. `touch_ms` is the bare cost of writing
+// that many bytes into new pages (mapping, page faults, zeroing): the
+// movement layout is fixed, so neither the read nor its floor can go below it.
 //
 // Times are thread CPU times (the kernel's work on page faults included), the
 // median over all iterations, read and floor measured in the same loop so that
 // a noisy machine hurts both alike.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "design/design.h"
+#include "design/formats.h"
 #include "synthetic_designs.h"
 
 namespace loomvane {
@@ -39,20 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Memory { fresh, reused };
+constexpr double kTargetX = 1.5;
 
-// Sets the allocator for one of the two situations. Only Design::read, the
-// floor and the touch allocate here, each one large block.
-void prepare(Memory memory) {
-    if (memory == Memory::fresh) {
-        mallopt(M_MMAP_MAX, 65536);
-        mallopt(M_MMAP_THRESHOLD, 4096);  // every block of a page or more is a new mapping
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);  // nor may it come from what the heap still holds
-    } else {
-        mallopt(M_MMAP_MAX, 0);  // all from the heap, which keeps freed memory
-        mallopt(M_TRIM_THRESHOLD, -1);
-    }
+// Only Design::read, the floor and the touch allocate here, each one large
+// block: every block of a page or more becomes a new mapping.
+void freshMemoryForEveryBlock() {
+    mallopt(M_MMAP_MAX, 65536);
+    mallopt(M_MMAP_THRESHOLD, 4096);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
 
 double threadCpuMs() {
@@ -80,14 +72,12 @@ std::vector<Movement> fillMovements(std::size_t movements) {
     return moves;
 }
 
-void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name, Memory memory) {
-    prepare(memory);
+void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name) {
+    freshMemoryForEveryBlock();
     const std::size_t movements = Design::read(bytes, name).moves.size();
     std::vector<double> reads, floors, touches;
     for (auto _ : state) {
-        if (memory == Memory::fresh) {
-            malloc_trim(0);
-        }
+        malloc_trim(0);  // nor may a block come from what the heap still holds
         double start = threadCpuMs();
         {
             Design design = Design::read(bytes, name);
@@ -96,48 +86,43 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
             state.SetIterationTime(read / 1e3);
             reads.push_back(read);
         }
-        if (memory == Memory::fresh) {
-            malloc_trim(0);
-        }
+        malloc_trim(0);
         start = threadCpuMs();
         {
             std::vector<Movement> moves = fillMovements(movements);
             floors.push_back(threadCpuMs() - start);
             benchmark::DoNotOptimize(moves.data());
         }
-        if (memory == Memory::fresh) {
-            malloc_trim(0);
-            start = threadCpuMs();
-            const std::size_t size = movements * sizeof(Movement);
-            const std::unique_ptr<char[]> block(new char[size]);
-            std::memset(block.get(), 1, size);
-            benchmark::DoNotOptimize(block.get());
-            touches.push_back(threadCpuMs() - start);
-        }
+        malloc_trim(0);
+        start = threadCpuMs();
+        const std::size_t size = movements * sizeof(Movement);
+        const std::unique_ptr<char[]> block(new char[size]);
+        std::memset(block.get(), 1, size);
+        benchmark::DoNotOptimize(block.get());
+        touches.push_back(threadCpuMs() - start);
     }
     const double readMs = median(reads), floorMs = median(floors), touchMs = median(touches);
     state.counters["movements"] = static_cast<double>(movements);
     state.counters["read_ms"] = readMs;
     state.counters["floor_ms"] = floorMs;
     state.counters["x_floor"] = readMs / floorMs;
-    state.counters["target_x"] = 3.0;
+    state.counters["target_x"] = kTargetX;
     state.counters["ns/movement"] = readMs * 1e6 / static_cast<double>(std::max<std::size_t>(movements, 1));
-    if (memory == Memory::fresh) {
-        state.counters["touch_ms"] = touchMs;
-        state.counters["x_touch"] = readMs / touchMs;
-    }
-    if (readMs > 3.0 * floorMs) {
+    state.counters["touch_ms"] = touchMs;
+    state.counters["x_touch"] = readMs / touchMs;
+    if (readMs > kTargetX * floorMs) {
         state.SetLabel("over target");
     }
 }
 
-void registerDesign(const std::string& label, const testing::Bytes& bytes, const std::string& name) {
-    for (const Memory memory : {Memory::fresh, Memory::reused}) {
-        const std::string title = label + (memory == Memory::fresh ? "/fresh" : "/reused");
-        benchmark::RegisterBenchmark(title.c_str(), [bytes, name, memory](benchmark::State& state) {
-            readDesign(state, bytes, name, memory);
-        })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
-    }
+// The bytes are made when the benchmark runs, so that the large files are not
+// all held at once.
+void registerDesign(const std::string& label, std::function<testing::Bytes()> makeBytes, const std::string& name) {
+    benchmark::RegisterBenchmark(label.c_str(),
+                                 [makeBytes, name](benchmark::State& state) { readDesign(state, makeBytes(), name); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
 }
 
 void registerAll() {
@@ -146,8 +131,7 @@ void registerAll() {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string extension = lowercaseExtension(entry.path().filename().native());
-        if (extension == "dst" || extension == "pes") {
+        if (isDesignFileName(entry.path().filename().native())) {
             files.push_back(entry.path());
         }
     }
@@ -158,14 +142,23 @@ void registerAll() {
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
         const testing::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
-        registerDesign("real/" + file.filename().string(), bytes, file.filename().string());
+        registerDesign(
+            "real/" + file.filename().string(), [bytes] { return bytes; }, file.filename().string());
+    }
+    for (const std::string_view extension : designExtensions()) {
+        const std::string name = "largest." + std::string(extension);
+        registerDesign(
+            "largest/" + name, [extension] { return bench::largestFile(extension); }, name);
     }
     for (const std::size_t movements : {10'000, 100'000, 1'000'000, 5'000'000}) {
         const std::string size = std::to_string(movements / 1000) + "k";
         // One record per movement, the end record and up to two bytes of padding.
-        registerDesign("synthetic/" + size + ".dst",
-                       bench::syntheticDst(testing::kDstHeaderBytes + 3 * (movements + 1)), "synthetic.dst");
-        registerDesign("synthetic/" + size + ".pes", bench::syntheticPes(movements), "synthetic.pes");
+        registerDesign(
+            "synthetic/" + size + ".dst",
+            [movements] { return bench::syntheticDst(testing::kDstHeaderBytes + 3 * (movements + 1)); },
+            "synthetic.dst");
+        registerDesign(
+            "synthetic/" + size + ".pes", [movements] { return bench::syntheticPes(movements); }, "synthetic.pes");
     }
 }
 

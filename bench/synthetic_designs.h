@@ -1,10 +1,12 @@
 // Large synthetic designs for the reading benchmarks: a deterministic mixture
 // of fill and satin stitches with some jumps and colour changes, as a shop's
-// biggest files look.
+// biggest files look, and the largest file of each format.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "design/design_bytes.h"
 
@@ -80,6 +82,58 @@ inline testing::Bytes syntheticPes(std::size_t pairs) {
 }
 
 inline constexpr std::size_t kLargestDstBytes = 15'999'999;
+
+// The file of the given format (a lower-case extension of designExtensions())
+// with the most movements under the size limit: stitches of -60 ... 60 either
+// way, as a fill's, up to 15,999,999 bytes, then the format's end record.
+inline testing::Bytes largestFile(std::string_view extension) {
+    const bool pec = extension == "pes" || extension == "pec";
+    const bool dst = extension == "dst" || extension == "tap";
+    const bool pairs = extension == "exp" || extension == "jef" || extension == "xxx";
+    testing::Bytes end;
+    if (dst) {
+        testing::appendDstRecord(end, 0, 0, testing::DstKind::end);
+    } else if (pec) {
+        end = {0xFF, 0x00};
+    } else if (extension == "jef") {
+        end = {0x80, 0x10};
+    } else if (extension == "xxx") {
+        end = {0x7F, 0x7F};
+    } else if (extension == "dsb") {
+        end = {0xF8, 0x00, 0x00};
+    } else if (extension == "10o") {
+        end = {0x87, 0x00, 0x00};
+    } else if (extension == "u01") {
+        end = {0x18, 0x00, 0x00};
+    }  // EXP and DSZ end at their last record
+    // What the file holds besides its stitches; the rest, 0 to 2 bytes, is padding.
+    const std::size_t overhead = testing::designFile(extension, {}).size() + end.size();
+    const std::size_t recordBytes = pec || pairs ? 2 : 3;
+    const std::size_t records = (kLargestDstBytes - overhead) / recordBytes;
+    testing::Bytes body;
+    body.reserve(records * recordBytes + end.size());
+    Shuttle shuttle;
+    for (std::size_t i = 0; i < records; ++i) {
+        const int dx = shuttle.between(-60, 60), dy = shuttle.between(-60, 60);
+        const auto ax = static_cast<std::uint8_t>(std::abs(dx)), ay = static_cast<std::uint8_t>(std::abs(dy));
+        if (dst) {
+            testing::appendDstRecord(body, dx, dy, testing::DstKind::stitch);
+        } else if (pec) {
+            testing::appendPecCoordinate(body, dx);
+            testing::appendPecCoordinate(body, dy);
+        } else if (pairs) {
+            body.insert(body.end(), {static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(-dy)});
+        } else if (extension == "dsz") {
+            body.insert(body.end(), {ay, ax, static_cast<std::uint8_t>((dx < 0 ? 0x40 : 0) | (dy > 0 ? 0x20 : 0))});
+        } else {  // DSB, 10O and U01: ctrl, |dy|, |dx|
+            body.insert(body.end(), {static_cast<std::uint8_t>((dx < 0 ? 0x20 : 0) | (dy > 0 ? 0x40 : 0)), ay, ax});
+        }
+    }
+    body.insert(body.end(), end.begin(), end.end());
+    testing::Bytes file = testing::designFile(extension, body);
+    file.resize(kLargestDstBytes, 0x00);
+    return file;
+}
 inline constexpr std::size_t kLargePesPairs = 3'000'000;
 
 }  // namespace loomvane::bench

@@ -1,13 +1,16 @@
-// Feeds any input to Design::read as a DST and as a PES file. Reading must end
-// in a design that keeps the model's invariants or in a JobError with one of
-// the reader's fixed messages; anything else aborts.
+// Feeds any input to Design::read as a file of every format it knows. Reading
+// must end in a design that keeps the model's invariants or in a JobError with
+// one of the reader's fixed messages; anything else aborts.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "design/design.h"
+#include "design/formats.h"
 #include "design/step.h"
 
 namespace {
@@ -16,8 +19,8 @@ using loomvane::Design;
 using loomvane::JobError;
 using loomvane::Movement;
 
-[[noreturn]] void fail(const char* what, const char* name) {
-    std::fprintf(stderr, "%s (reading as %s)\n", what, name);
+[[noreturn]] void fail(const char* what, const std::string& name) {
+    std::fprintf(stderr, "%s (reading as %s)\n", what, name.c_str());
     std::abort();
 }
 
@@ -31,6 +34,13 @@ bool isReaderMessage(const char* message) {
         "Incomplete PEC stitch section.",
         "Incomplete coordinate.",
         "Incomplete long coordinate.",
+        "Invalid EXP record.",
+        "Invalid DSB record.",
+        "Invalid DSZ record.",
+        "Invalid 10O record.",
+        "Invalid U01 record.",
+        "Invalid JEF record.",
+        "Invalid XXX record.",
     };
     for (const char* known : messages) {
         if (std::strcmp(message, known) == 0) {
@@ -40,7 +50,30 @@ bool isReaderMessage(const char* message) {
     return false;
 }
 
-void checkDesign(const Design& design, std::size_t inputBytes, const char* name) {
+// The largest step a record of the format holds on either axis.
+std::int64_t largestStep(std::string_view extension) {
+    if (extension == "dst" || extension == "tap") {
+        return 121;
+    }
+    if (extension == "pes" || extension == "pec") {
+        return 2048;
+    }
+    if (extension == "exp" || extension == "jef") {
+        return 128;
+    }
+    if (extension == "xxx") {
+        return 32768;  // its long jumps
+    }
+    return 255;  // DSB, DSZ, 10O, U01
+}
+
+// DST and PES (and the TAP and PEC files that share their code) count every
+// colour change; the other formats count only passes that hold a stitch.
+bool countsOnlyStitchedPasses(std::string_view extension) {
+    return extension != "dst" && extension != "tap" && extension != "pes" && extension != "pec";
+}
+
+void checkDesign(const Design& design, std::size_t inputBytes, std::string_view extension, const std::string& name) {
     if (design.name != name) {
         fail("name changed", name);
     }
@@ -54,6 +87,8 @@ void checkDesign(const Design& design, std::size_t inputBytes, const char* name)
     if (design.moves.size() > inputBytes / 2) {
         fail("more movements than the input can hold", name);
     }
+    const std::int64_t limit = largestStep(extension);
+    std::vector<bool> stitched(static_cast<std::size_t>(design.colors), false);
     std::int64_t x = 0, y = 0, pass = 0;
     for (const Movement& m : design.moves) {
         if (m.color < pass || m.color >= design.colors) {
@@ -61,14 +96,22 @@ void checkDesign(const Design& design, std::size_t inputBytes, const char* name)
         }
         pass = m.color;
         const std::int64_t dx = m.x - x, dy = m.y - y;
-        if (dx < -2048 || dx > 2047 || dy < -2048 || dy > 2047) {
-            fail("a step larger than either format can hold", name);
+        if (dx < -limit || dx > limit || dy < -limit || dy > limit) {
+            fail("a step larger than the format can hold", name);
         }
         if (m.distance != loomvane::detail::stepLengthMM(dx, dy)) {
             fail("distance is not the step length", name);
         }
+        stitched[static_cast<std::size_t>(m.color)] = stitched[static_cast<std::size_t>(m.color)] || !m.jump;
         x = m.x;
         y = m.y;
+    }
+    if (countsOnlyStitchedPasses(extension)) {
+        for (const bool hasStitch : stitched) {
+            if (!hasStitch) {
+                fail("a pass without a stitch", name);
+            }
+        }
     }
 }
 
@@ -76,9 +119,10 @@ void checkDesign(const Design& design, std::size_t inputBytes, const char* name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    for (const char* name : {"x.dst", "x.pes"}) {
+    for (const std::string_view extension : loomvane::designExtensions()) {
+        const std::string name = "x." + std::string(extension);
         try {
-            checkDesign(Design::read(bytes, name), size, name);
+            checkDesign(Design::read(bytes, name), size, extension, name);
         } catch (const JobError& error) {
             if (!isReaderMessage(error.what())) {
                 std::fprintf(stderr, "unexpected message: %s\n", error.what());

@@ -1,10 +1,12 @@
-// Writes a small seed corpus for the reader fuzz targets: DST and PES files
-// that read, and a few that fail in each way, so the fuzzer starts from the
-// interesting shapes of both formats.
+// Writes a small seed corpus for the reader fuzz targets: files of every
+// format that read, and a few that fail in each way, so the fuzzer starts from
+// the interesting shapes of each.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "design/design_bytes.h"
 
@@ -55,6 +57,58 @@ Bytes pecWalk(int pairs, bool withColourChanges) {
     return stream;
 }
 
+// Records of a 3-byte format whose ctrl byte is first (DSB, 10O, U01) or last
+// (DSZ): stitches and jumps with every combination of sign bits, each of
+// `controls` now and then, and `end` unless it is negative.
+struct ControlFormat {
+    bool ctrlLast;
+    std::uint8_t stitch, jump;
+    std::initializer_list<std::uint8_t> controls;
+    int end;
+};
+
+Bytes controlWalk(const ControlFormat& format, int records) {
+    Bytes bytes;
+    const std::vector<std::uint8_t> controls(format.controls);
+    for (int i = 0; i < records; ++i) {
+        const auto signs = static_cast<std::uint8_t>((i % 4) << 5);  // 0x00, 0x20, 0x40, 0x60
+        std::uint8_t ctrl = static_cast<std::uint8_t>((i % 7 == 3 ? format.jump : format.stitch) | signs);
+        if (i % 13 == 6) {
+            ctrl = controls[static_cast<std::size_t>(i / 13) % controls.size()];
+        }
+        const auto a = static_cast<std::uint8_t>((i * 37) % 256), b = static_cast<std::uint8_t>((i * 11) % 40);
+        if (format.ctrlLast) {
+            bytes.insert(bytes.end(), {a, b, ctrl});
+        } else {
+            bytes.insert(bytes.end(), {ctrl, a, b});
+        }
+    }
+    if (format.end >= 0) {
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(format.end), 0x00, 0x00});
+    }
+    return bytes;
+}
+
+// Pairs of signed bytes with `escape` records (an escape byte, a code and two
+// bytes) now and then, for EXP, JEF and XXX.
+Bytes pairWalk(int pairs, std::uint8_t escape, std::initializer_list<std::uint8_t> codes, const Bytes& end) {
+    Bytes bytes;
+    const std::vector<std::uint8_t> controls(codes);
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 9 == 4) {
+            const std::uint8_t code = controls[static_cast<std::size_t>(i / 9) % controls.size()];
+            bytes.insert(bytes.end(),
+                         {escape, code, static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i * 3)});
+        } else {
+            // Steps of -100 ... 100, never starting with an escape byte.
+            bytes.push_back(static_cast<std::uint8_t>((i * 29) % 201 - 100));
+            bytes.push_back(static_cast<std::uint8_t>((i * 17) % 201 - 100));
+        }
+    }
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +120,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     write(folder, "dst-one-stitch", dstFile({0x01, 0x00, 0x03, 0x00, 0x00, 0xF3}));
-    write(folder, "dst-jump-change-stitch", dstFile({0x05, 0x00, 0x83, 0x00, 0x00, 0xC3, 0x02, 0x00, 0x03, 0x00, 0x00, 0xF3}));
+    write(folder, "dst-jump-change-stitch",
+          dstFile({0x05, 0x00, 0x83, 0x00, 0x00, 0xC3, 0x02, 0x00, 0x03, 0x00, 0x00, 0xF3}));
     write(folder, "dst-end-before-stitch", dstFile({0x00, 0x00, 0xF3}));
     write(folder, "dst-sequin", dstFile({0x01, 0x00, 0x03, 0x00, 0x00, 0x43, 0x00, 0x00, 0xF3}));
     write(folder, "dst-walk", dstWalk(60, false, 0));
@@ -75,8 +130,28 @@ int main(int argc, char** argv) {
     write(folder, "pes-one-stitch", pesFile({0x0A, 0x14, 0xFF, 0x00}, 12));
     write(folder, "pes-lone-end", pesFile({0x0A, 0x14, 0xFF}, 12));
     write(folder, "pes-colour-change", pesFile({0x0A, 0x0A, 0xFE, 0xB0, 0x01, 0x05, 0x05, 0xFF, 0x00}, 40));
-    write(folder, "pes-long-forms", pesFile({0x01, 0x01, 0x91, 0x00, 0x90, 0x05, 0x8F, 0xFF, 0x08, 0xA1, 0x00, 0x05, 0xFF, 0x00}, 20));
+    write(folder, "pes-long-forms",
+          pesFile({0x01, 0x01, 0x91, 0x00, 0x90, 0x05, 0x8F, 0xFF, 0x08, 0xA1, 0x00, 0x05, 0xFF, 0x00}, 20));
     write(folder, "pes-walk", pesFile(pecWalk(80, false), 100, {0xFF, 0xFF}));
     write(folder, "pes-walk-colours", pesFile(pecWalk(250, true), 16));
+    write(folder, "pec-walk-colours", pecFile(pecWalk(120, true)));
+
+    Bytes tapRecords = dstWalk(150, true, 1);
+    tapRecords.erase(tapRecords.begin(), tapRecords.begin() + kDstHeaderBytes);
+    write(folder, "tap-walk", designFile("tap", tapRecords));
+
+    write(folder, "exp-walk", designFile("exp", pairWalk(150, 0x80, {0x01, 0x02, 0x04, 0x80}, {0x05})));
+    write(folder, "exp-invalid", designFile("exp", {0x01, 0x01, 0x80, 0x03, 0x00, 0x00}));
+    write(folder, "jef-walk", designFile("jef", pairWalk(150, 0x80, {0x01, 0x02}, {0x80, 0x10})));
+    write(folder, "jef-no-end", designFile("jef", pairWalk(40, 0x80, {0x02}, {0x80, 0x02, 0x01})));
+    write(folder, "xxx-walk",
+          designFile("xxx", pairWalk(150, 0x7F, {0x01, 0x03, 0x08, 0x0A, 0x17},
+                                     {0x7D, 0x2C, 0x01, 0x38, 0xFF, 0x7E, 0x00, 0x80, 0x00, 0x80, 0x7F, 0x18})));
+
+    write(folder, "dsb-walk", designFile("dsb", controlWalk({false, 0x00, 0x01, {0xE7, 0xE8, 0xE9, 0xF7}, 0xF8}, 150)));
+    write(folder, "dsz-walk", designFile("dsz", controlWalk({true, 0x00, 0x01, {0x82, 0x83, 0x9A, 0x9B}, -1}, 150)));
+    write(folder, "10o-walk", designFile("10o", controlWalk({false, 0x00, 0x10, {0x8A, 0x85, 0x82, 0x81}, 0x87}, 150)));
+    write(folder, "u01-walk",
+          designFile("u01", controlWalk({false, 0x04, 0x03, {0x06, 0x07, 0x08, 0x09, 0x17}, 0x18}, 150)));
     return 0;
 }

@@ -81,14 +81,11 @@ Design Design::read(std::span<const std::uint8_t> bytes, std::string_view name) 
         throw JobError(detail::kTooLarge);
     }
     Design design{std::string(name)};
-    const std::string extension = lowercaseExtension(name);
-    if (extension == "dst") {
-        detail::readDst(bytes, design);
-    } else if (extension == "pes") {
-        detail::readPes(bytes, design);
-    } else {
+    const detail::Reader reader = detail::readerFor(lowercaseExtension(name));
+    if (reader == nullptr) {
         throw JobError(detail::kUnsupported);
     }
+    reader(bytes, design);
     return design;
 }
 
@@ -100,7 +97,8 @@ std::string lowercaseExtension(std::string_view fileName) {
         return {};
     }
     std::string extension(last.substr(dot + 1));
-    // ASCII folding suffices: no other character lower-cases to a letter of "dst" or "pes".
+    // ASCII folding suffices: every extension read is ASCII, and no other
+    // character lower-cases to one of its letters.
     for (char& c : extension) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');

@@ -99,7 +99,8 @@ public:
     // position (the origin for the first), in the current pass.
     void add(std::int64_t dx, std::int64_t dy, bool jump);
 
-    // Reads a DST or PES file, chosen by the extension of `name`; throws JobError.
+    // Reads a design file in one of the formats of designExtensions()
+    // (formats.h), chosen by the extension of `name` in any case; throws JobError.
     static Design read(std::span<const std::uint8_t> bytes, std::string_view name);
 
 private:
@@ -108,8 +109,8 @@ private:
 
 // The lower-cased extension of a file name's last path component: the text
 // after its last dot, or "" when there is none. A name that only starts with a
-// dot (".dst") is a hidden file without an extension. The import's filter and
-// the reader both use this, so they always agree.
+// dot (".dst") is a hidden file without an extension. The reader and
+// isDesignFileName both use this, so they always agree.
 std::string lowercaseExtension(std::string_view fileName);
 
 }  // namespace loomvane

@@ -1,10 +1,9 @@
 // PES: only the embedded PEC section is read, found through the offset at byte 8.
-#include <array>
+// The section reader also reads standalone PEC files.
 #include <cstdlib>
 #include <vector>
 
 #include "design/readers.h"
-#include "design/ssse3.h"
 #include "design/step.h"
 
 namespace loomvane::detail {
@@ -38,73 +37,6 @@ inline void appendLongShort(const std::uint8_t* p, std::vector<Movement>& moves,
 inline bool isLongShort(const std::uint8_t* p) {
     return p[0] >= 0x80 && p[0] < 0xFE && p[2] < 0x80;
 }
-
-#ifdef LOOMVANE_SSSE3_BLOCKS
-constexpr int kBlockPairs = 16;
-
-// Where the stream's decoding stands.
-struct Needle {
-    std::int64_t x = 0, y = 0;
-    std::int64_t pass = 0;
-    std::size_t jumps = 0;  // jumps appended
-};
-
-// Appends short pairs (two bytes under 0x80: a stitch) from `pos` on,
-// sixteen at a time, and the long-x short-y movements between them, while at
-// least a block is left before the end; returns at any other movement or
-// near the end with the first byte not read. A run of short pairs is read this
-// way from its first pair on, where the processor has SSSE3.
-LOOMVANE_SSSE3 std::uint64_t appendBlocks(const std::uint8_t* data, std::uint64_t pos, std::uint64_t end,
-                                          std::vector<Movement>& moves, Needle& needle, const StepTable& lengths) {
-    // The first bytes of the pairs into the low half, the second ones into the high half.
-    constexpr std::array<std::int8_t, 16> kSplit{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
-    const __m128i split = loadBytes(kSplit);
-    const __m128i signBit = _mm_set1_epi8(0x40);
-    alignas(16) std::array<std::int8_t, kBlockPairs> dxs{}, dys{};
-    alignas(16) std::array<std::uint16_t, kBlockPairs> steps{};  // |dx| * kStepTableSide + |dy|
-    std::int64_t x = needle.x, y = needle.y;
-    const std::int64_t pass = needle.pass;
-    std::size_t jumps = needle.jumps;
-    while (end - pos > 2 * kBlockPairs) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 16));
-        const auto longBytes = static_cast<unsigned>(_mm_movemask_epi8(a)) | static_cast<unsigned>(_mm_movemask_epi8(b))
-                                                                                 << 16;
-        const int count = longBytes == 0 ? kBlockPairs : __builtin_ctz(longBytes) / 2;
-        if (count > 0) {
-            // Seven-bit two's complement: (v ^ 0x40) - 0x40.
-            const __m128i sa = _mm_shuffle_epi8(_mm_sub_epi8(_mm_xor_si128(a, signBit), signBit), split);
-            const __m128i sb = _mm_shuffle_epi8(_mm_sub_epi8(_mm_xor_si128(b, signBit), signBit), split);
-            const __m128i dx = _mm_unpacklo_epi64(sa, sb);
-            const __m128i dy = _mm_unpackhi_epi64(sa, sb);
-            _mm_store_si128(reinterpret_cast<__m128i*>(dxs.data()), dx);
-            _mm_store_si128(reinterpret_cast<__m128i*>(dys.data()), dy);
-            // Indexed by |dx| and |dy|: short steps use few of the table's
-            // rows, which stay in the cache; the table by the two bytes would
-            // spread them over all of it.
-            storeStepIndices(dx, dy, steps.data());
-            for (int i = 0; i < count; ++i) {
-                const auto k = static_cast<std::size_t>(i);
-                x += dxs[k];
-                y += dys[k];
-                moves.push_back(Movement{x, y, pass, false, lengths[steps[k]]});
-            }
-            pos += 2 * static_cast<std::uint64_t>(count);
-        }
-        // More than 32 bytes were left and at most 30 taken: the three bytes
-        // of a movement can be looked at.
-        if (count < kBlockPairs) {
-            if (!isLongShort(data + pos) || pos + 3 >= end) {
-                break;
-            }
-            appendLongShort(data + pos, moves, x, y, pass, jumps, lengths);
-            pos += 3;
-        }
-    }
-    needle = {x, y, pass, jumps};
-    return pos;
-}
-#endif
 
 // The PEC stitch stream from `start` up to the exclusive end `end`, into the
 // empty `design`. The needle position and the pass are kept here rather than
@@ -142,24 +74,11 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
         return (isLong & static_cast<std::uint32_t>((c & 0x30) != 0)) != 0;
     };
 
-#ifdef LOOMVANE_SSSE3_BLOCKS
-    const bool blocks = hasSsse3();
-#endif
     while (true) {
         const std::uint8_t b = data[pos];
         if (pos + 1 < end) {
             const std::uint8_t b1 = data[pos + 1];
             if (((b | b1) & 0x80) == 0) {
-#ifdef LOOMVANE_SSSE3_BLOCKS
-                if (blocks && end - pos > 2 * kBlockPairs) {
-                    Needle needle{x, y, pass, jumps};
-                    pos = appendBlocks(data, pos, end, moves, needle, lengths);
-                    x = needle.x;
-                    y = needle.y;
-                    jumps = needle.jumps;
-                    continue;
-                }
-#endif
                 // Two short coordinates, the most common movement: a stitch
                 // whose next position is known at once, without waiting for
                 // the bytes, and whose step lies within the length table.
@@ -218,13 +137,21 @@ std::uint64_t littleEndian(const std::uint8_t* p, int count) {
 }  // namespace
 
 void readPes(std::span<const std::uint8_t> bytes, Design& design) {
-    const std::uint64_t size = bytes.size();
-    if (size < 12 || bytes[0] != '#' || bytes[1] != 'P' || bytes[2] != 'E' || bytes[3] != 'S') {
+    if (bytes.size() < 12 || bytes[0] != '#' || bytes[1] != 'P' || bytes[2] != 'E' || bytes[3] != 'S') {
         throw JobError(kUnsupported);
     }
-    // All offsets in 64 bits: the PEC offset is an arbitrary 32-bit value from the file.
+    // The PEC offset is an arbitrary 32-bit value from the file.
     const std::uint64_t pec = littleEndian(&bytes[8], 4);
-    if (pec < 12 || pec + 528 >= size || bytes[pec] != 'L' || bytes[pec + 1] != 'A' || bytes[pec + 2] != ':') {
+    if (pec < 12) {
+        throw JobError(kMissingPec);
+    }
+    readPecSection(bytes, pec, design);
+}
+
+void readPecSection(std::span<const std::uint8_t> bytes, std::uint64_t pec, Design& design) {
+    // All offsets in 64 bits: `pec` may come from the file.
+    const std::uint64_t size = bytes.size();
+    if (pec + 528 >= size || bytes[pec] != 'L' || bytes[pec + 1] != 'A' || bytes[pec + 2] != ':') {
         throw JobError(kMissingPec);
     }
     const std::uint64_t end = pec + 512 + littleEndian(&bytes[pec + 514], 3);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "design/design.h"
 
@@ -16,9 +17,35 @@ inline constexpr const char* kMissingPec = "Missing PEC stitch section.";
 inline constexpr const char* kIncompletePec = "Incomplete PEC stitch section.";
 inline constexpr const char* kIncompleteCoordinate = "Incomplete coordinate.";
 inline constexpr const char* kIncompleteLongCoordinate = "Incomplete long coordinate.";
+inline constexpr const char* kInvalidExpRecord = "Invalid EXP record.";
+inline constexpr const char* kInvalidDsbRecord = "Invalid DSB record.";
+inline constexpr const char* kInvalidDszRecord = "Invalid DSZ record.";
+inline constexpr const char* kInvalid10oRecord = "Invalid 10O record.";
+inline constexpr const char* kInvalidU01Record = "Invalid U01 record.";
+inline constexpr const char* kInvalidJefRecord = "Invalid JEF record.";
+inline constexpr const char* kInvalidXxxRecord = "Invalid XXX record.";
 
-// Each fills the given empty design or throws JobError.
+// Each reader fills the given empty design or throws JobError.
+using Reader = void (*)(std::span<const std::uint8_t> bytes, Design& design);
+
 void readDst(std::span<const std::uint8_t> bytes, Design& design);
+void readTap(std::span<const std::uint8_t> bytes, Design& design);
 void readPes(std::span<const std::uint8_t> bytes, Design& design);
+void readPec(std::span<const std::uint8_t> bytes, Design& design);
+void readExp(std::span<const std::uint8_t> bytes, Design& design);
+void readJef(std::span<const std::uint8_t> bytes, Design& design);
+void readXxx(std::span<const std::uint8_t> bytes, Design& design);
+void readDsb(std::span<const std::uint8_t> bytes, Design& design);
+void readDsz(std::span<const std::uint8_t> bytes, Design& design);
+void read10o(std::span<const std::uint8_t> bytes, Design& design);
+void readU01(std::span<const std::uint8_t> bytes, Design& design);
+
+// DST's 3-byte records, without the header: a DST file's body and a whole TAP file.
+void readDstRecords(std::span<const std::uint8_t> records, Design& design);
+// The PEC section that starts at `pec`: a PES file's and a PEC file's stitches.
+void readPecSection(std::span<const std::uint8_t> bytes, std::uint64_t pec, Design& design);
+
+// The reader of a lower-case extension, or nullptr when no format has it.
+Reader readerFor(std::string_view extension);
 
 }  // namespace loomvane::detail

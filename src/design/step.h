@@ -39,8 +39,14 @@ inline const StepTable& stepLengthTable() {
 // every record; almost every step of a real file is under 128 tenths on both
 // axes, so those lengths come from the table.
 inline double stepLengthMM(const StepTable& table, std::int64_t dx, std::int64_t dy) {
-    const std::uint64_t ax = dx < 0 ? 0 - static_cast<std::uint64_t>(dx) : static_cast<std::uint64_t>(dx);
-    const std::uint64_t ay = dy < 0 ? 0 - static_cast<std::uint64_t>(dy) : static_cast<std::uint64_t>(dy);
+    // |dx| and |dy| without a branch: the signs of a design's steps follow no
+    // pattern a processor could predict.
+    const auto magnitude = [](std::int64_t v) {
+        const std::uint64_t sign = static_cast<std::uint64_t>(v >> 63);  // all ones when negative
+        return (static_cast<std::uint64_t>(v) ^ sign) - sign;
+    };
+    const std::uint64_t ax = magnitude(dx);
+    const std::uint64_t ay = magnitude(dy);
     if (ax < kStepTableSide && ay < kStepTableSide) {
         return table[ax * kStepTableSide + ay];
     }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "design/formats.h"
 #include "desk/job_queue.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
@@ -290,7 +291,13 @@ QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder) {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
-    dialog.setNameFilters({QStringLiteral("Designs and folders (*.dst *.DST *.pes *.PES)"), QStringLiteral("All files (*)")});
+    QStringList patterns;
+    for (const std::string_view extension : designExtensions()) {
+        const QString lower = QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+        patterns << QStringLiteral("*.") + lower << QStringLiteral("*.") + lower.toUpper();
+    }
+    dialog.setNameFilters({QStringLiteral("Designs and folders (%1)").arg(patterns.join(QLatin1Char(' '))),
+                           QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

@@ -210,7 +210,7 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
       list_(new QListView(this)),
       model_(new JobQueueModel(state, this)),
       delegate_(new JobQueueDelegate(this)),
-      hint_(new QLabel(QStringLiteral("Drop a DST, PES or folder here."), this)) {
+      hint_(new QLabel(QStringLiteral("Drop design files or a folder here."), this)) {
     setFixedWidth(kWidthPx);
 
     QFont captionFont = style::caption();

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "design/design.h"
+#include "design/formats.h"
 
 namespace loomvane {
 namespace {
@@ -26,11 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-bool isDesignName(std::string_view name) {
-    const std::string extension = lowercaseExtension(name);
-    return extension == "dst" || extension == "pes";
-}
 
 // FNV-1a, continued piece by piece: the hash of a path built up one folder at
 // a time equals the hash of its whole text.
@@ -388,7 +384,7 @@ void walkBelow(Tree& tree, std::uint32_t top, std::vector<std::uint32_t>& candid
                 struct ::stat info {};
                 isFolder = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
             }
-            const bool design = isDesignName(name);
+            const bool design = isDesignFileName(name);
             if (isFolder) {
                 const std::uint32_t child = tree.addChild(folder, name);
                 pending.push_back(child);
@@ -502,7 +498,7 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, QPromise<ImportResu
             std::stable_sort(candidates.begin(), candidates.end(), std::ref(order));
         } else {
             found.add(1);
-            if (isDesignName(path.filename().native())) {
+            if (isDesignFileName(path.filename().native())) {
                 candidates.push_back(item);
             }
         }

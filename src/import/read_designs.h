@@ -20,8 +20,8 @@ struct ImportResult {
 };
 
 // Expands each folder into every file below it (hidden items and links to
-// folders left out), sorts each item's candidates by path, keeps the "dst" and
-// "pes" files not seen before in this import and reads them one after another.
+// folders left out), sorts each item's candidates by path, keeps the design
+// files (isDesignFileName) not seen before in this import and reads them one after another.
 // All folders are walked before the first file is read; the walk keeps only
 // the folders and the entries named like a design, so its memory grows with
 // those. A file is refused from what the file system says of it (not a

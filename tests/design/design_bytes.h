@@ -1,6 +1,6 @@
-// Builders for small DST and PES files, shared by the reader tests, the fuzz
-// seed writer and the reading benchmarks. Only the parts the readers look at
-// are meaningful; the rest of each header is filler.
+// Builders for small design files of every format, shared by the reader
+// tests, the fuzz seed writer and the reading benchmarks. Only the parts the
+// readers look at are meaningful; the rest of each header is filler.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace loomvane::testing {
@@ -61,22 +62,11 @@ inline void appendDstRecord(Bytes& out, int dx, int dy, DstKind kind) {
 
 inline constexpr std::size_t kPecStreamOffset = 528;  // from the start of the PEC section
 
-// A PES file whose PEC section starts at `pecOffset` and whose stitch stream is
-// `stream`; the section length is set so the stream ends exactly at its last
-// byte. `trailing` bytes follow the stream (outside the section).
-inline Bytes pesFile(const Bytes& stream, std::uint32_t pecOffset = 20, const Bytes& trailing = {}) {
-    Bytes bytes(pecOffset + kPecStreamOffset, 0x20);
-    bytes[0] = '#';
-    bytes[1] = 'P';
-    bytes[2] = 'E';
-    bytes[3] = 'S';
-    bytes[4] = '0';
-    bytes[5] = '0';
-    bytes[6] = '0';
-    bytes[7] = '1';
-    for (int i = 0; i < 4; ++i) {
-        bytes[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(pecOffset >> (8 * i));
-    }
+// Appends a PEC section (its "LA:" header and the section length L) whose
+// stitch stream is `stream`, so that the stream ends exactly at its last byte.
+inline void appendPecSection(Bytes& bytes, const Bytes& stream) {
+    const std::size_t pecOffset = bytes.size();
+    bytes.resize(pecOffset + kPecStreamOffset, 0x20);
     bytes[pecOffset] = 'L';
     bytes[pecOffset + 1] = 'A';
     bytes[pecOffset + 2] = ':';
@@ -84,10 +74,55 @@ inline Bytes pesFile(const Bytes& stream, std::uint32_t pecOffset = 20, const By
     for (int i = 0; i < 3; ++i) {
         bytes[pecOffset + 514 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sectionLength >> (8 * i));
     }
-    const std::size_t streamAt = bytes.size();
-    bytes.resize(streamAt + stream.size() + trailing.size());
-    std::copy(stream.begin(), stream.end(), bytes.begin() + static_cast<std::ptrdiff_t>(streamAt));
-    std::copy(trailing.begin(), trailing.end(), bytes.begin() + static_cast<std::ptrdiff_t>(streamAt + stream.size()));
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+}
+
+// A PES file whose PEC section starts at `pecOffset` and whose stitch stream is
+// `stream`; the section length is set so the stream ends exactly at its last
+// byte. `trailing` bytes follow the stream (outside the section).
+inline Bytes pesFile(const Bytes& stream, std::uint32_t pecOffset = 20, const Bytes& trailing = {}) {
+    Bytes bytes(pecOffset, 0x20);
+    const char magic[] = "#PES0001";
+    std::copy(magic, magic + 8, bytes.begin());
+    for (int i = 0; i < 4; ++i) {
+        bytes[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(pecOffset >> (8 * i));
+    }
+    appendPecSection(bytes, stream);
+    bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+    return bytes;
+}
+
+// A standalone PEC file: "#PEC0001" and the section.
+inline Bytes pecFile(const Bytes& stream) {
+    Bytes bytes{'#', 'P', 'E', 'C', '0', '0', '0', '1'};
+    appendPecSection(bytes, stream);
+    return bytes;
+}
+
+inline constexpr std::size_t kJefStitchOffset = 16;
+
+// A file of the format with the given lower-case extension around `body`: the
+// records of DST, TAP, EXP, JEF, XXX, DSB, DSZ, 10O and U01 files, the stitch
+// stream of PES and PEC files. Headers hold only what the readers look at.
+inline Bytes designFile(std::string_view extension, const Bytes& body) {
+    Bytes bytes;
+    if (extension == "pes") {
+        return pesFile(body);
+    }
+    if (extension == "pec") {
+        return pecFile(body);
+    }
+    if (extension == "dst" || extension == "dsb" || extension == "dsz") {
+        bytes = dstFile({});  // DSB and DSZ files carry the same 512-byte header
+    } else if (extension == "xxx" || extension == "u01") {
+        bytes.assign(256, 0x00);
+    } else if (extension == "jef") {
+        bytes.assign(kJefStitchOffset, 0x00);
+        bytes[0] = static_cast<std::uint8_t>(kJefStitchOffset);
+    } else if (extension != "tap" && extension != "exp" && extension != "10o") {
+        throw std::invalid_argument("no such design format");
+    }
+    bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
 }
 

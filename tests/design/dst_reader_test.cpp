@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "design/design.h"
 #include "design/design_bytes.h"
@@ -269,55 +268,6 @@ TEST(DstRecords, LongWalkAccumulatesPositions) {
     EXPECT_EQ(design.stitches(), 500);
     EXPECT_EQ(design.longJumps(), 500);
     EXPECT_EQ(design.size().width, 12100.0);
-}
-
-TEST(DstRecords, RunsOfStitchesOfEveryLengthAndBitPatternReadAlike) {
-    // Stitch records with any bits set (pairs that cancel included), in runs
-    // of 0 to 40 between jumps and colour changes, so that runs begin, end
-    // and break off at every place a reader could take them in groups.
-    const auto stitchStep = [](std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-        // bit -> weight, for x (bits 0..3) and y (bits 4..7) of each byte
-        const int xs[4] = {1, -1, 9, -9};
-        const int ys[4] = {9, -9, 1, -1};
-        int dx = 0, dy = 0;
-        for (int bit = 0; bit < 4; ++bit) {
-            dx += ((b0 >> bit) & 1) * xs[bit] + ((b1 >> bit) & 1) * 3 * xs[bit];
-            dy += ((b0 >> (bit + 4)) & 1) * ys[bit] + ((b1 >> (bit + 4)) & 1) * 3 * ys[bit];
-        }
-        dx += ((b2 >> 2) & 1) * 81 - ((b2 >> 3) & 1) * 81;
-        dy += ((b2 >> 4) & 1) * 81 - ((b2 >> 5) & 1) * 81;
-        return std::pair{dx, dy};
-    };
-    std::mt19937 random(7);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    Bytes bytes = dstFile({});
-    std::vector<Step> steps;
-    std::int64_t pass = 0;
-    while (steps.size() < 20'000) {
-        for (int run = between(0, 40); run > 0; --run) {
-            const auto b0 = static_cast<std::uint8_t>(between(0, 255));
-            const auto b1 = static_cast<std::uint8_t>(between(0, 255));
-            const auto b2 = static_cast<std::uint8_t>(0x03 | between(0, 15) << 2);
-            bytes.insert(bytes.end(), {b0, b1, b2});
-            const auto [dx, dy] = stitchStep(b0, b1, b2);
-            steps.push_back({dx, dy, false, pass});
-        }
-        const int dx = between(-121, 121), dy = between(-121, 121);
-        if (between(0, 4) == 0) {
-            appendDstRecord(bytes, dx, dy, DstKind::colorChange);
-            if (dx != 0 || dy != 0) {
-                steps.push_back({dx, dy, true, pass});
-            }
-            ++pass;
-        } else {
-            appendDstRecord(bytes, dx, dy, DstKind::jump);
-            steps.push_back({dx, dy, true, pass});
-        }
-    }
-    appendDstRecord(bytes, 0, 0, DstKind::end);
-    const Design design = Design::read(bytes, "a.dst");
-    expectSteps(design, steps);
-    EXPECT_EQ(design.colors, pass + 1);
 }
 
 TEST(DstRecords, PassesFollowColourChanges) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "design/design.h"
 #include "design/design_bytes.h"
 #include "design/reading_test_support.h"
@@ -252,57 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
                    kIncompleteCoordinate,
                    {},
                    0}));
-
-TEST(PecStream, RunsOfShortPairsOfEveryLengthReadAlike) {
-    // Runs of 0 to 40 short pairs of any value between the other movements
-    // (a long x with a short y, two long ones, a short x with a long y) and
-    // colour changes, so that runs begin, end and break off at every place a
-    // reader could take them in groups.
-    std::mt19937 random(11);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    // A long coordinate with the given flag bits (0x10 jump, 0x20 trim, or both).
-    const auto appendLong = [](Bytes& out, int value, int flags) {
-        const unsigned raw = static_cast<unsigned>(value) & 0xFFF;
-        out.push_back(static_cast<std::uint8_t>(0x80 | flags | raw >> 8));
-        out.push_back(static_cast<std::uint8_t>(raw & 0xFF));
-    };
-    Bytes stream;
-    std::vector<Step> steps;
-    std::int64_t pass = 0;
-    while (steps.size() < 20'000) {
-        for (int run = between(0, 40); run > 0; --run) {
-            const int dx = between(-64, 63), dy = between(-64, 63);
-            appendPecCoordinate(stream, dx);
-            appendPecCoordinate(stream, dy);
-            steps.push_back({dx, dy, false, pass});
-        }
-        const int dx = between(-2048, 2047), dy = between(-2048, 2047), flags = between(0, 3) << 4;
-        switch (between(0, 3)) {
-            case 0:
-                appendLong(stream, dx, flags);
-                appendPecCoordinate(stream, dy % 64);
-                steps.push_back({dx, dy % 64, flags != 0, pass});
-                break;
-            case 1:
-                appendLong(stream, dx, flags);
-                appendLong(stream, dy, 0);
-                steps.push_back({dx, dy, flags != 0, pass});
-                break;
-            case 2:
-                appendPecCoordinate(stream, dx % 64);
-                appendLong(stream, dy, flags);
-                steps.push_back({dx % 64, dy, flags != 0, pass});
-                break;
-            default:
-                stream.insert(stream.end(), {0xFE, 0xB0, static_cast<std::uint8_t>(pass)});
-                ++pass;
-        }
-    }
-    stream.insert(stream.end(), {0xFF, 0x00});
-    const Design design = Design::read(pesFile(stream), "a.pes");
-    expectSteps(design, steps);
-    EXPECT_EQ(design.colors, pass + 1);
-}
 
 TEST(PecStream, PassesFollowColourChanges) {
     Bytes stream;

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "design/design.h"
+#include "design/formats.h"
 
 namespace loomvane {
 namespace {
@@ -48,8 +51,7 @@ TEST_F(RealDesigns, EveryFileReads) {
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
-        const std::string extension = lowercaseExtension(name);
-        if (extension != "dst" && extension != "pes") {
+        if (!isDesignFileName(name)) {
             continue;
         }
         ++files;
@@ -68,7 +70,7 @@ TEST_F(RealDesigns, EveryFileReads) {
             ADD_FAILURE() << error.what();
         }
     }
-    EXPECT_EQ(files, 20);
+    EXPECT_EQ(files, 31);
 }
 
 struct Pair {
@@ -101,6 +103,71 @@ TEST_F(RealDesigns, BothFormatsOfOneDesignAgree) {
         const double height = pair.rotated ? b.width : b.height;
         EXPECT_NEAR(a.width, width, 0.15);
         EXPECT_NEAR(a.height, height, 0.15);
+    }
+}
+
+// From each stitch to the next: the step and the pass of the later one.
+struct StitchStep {
+    std::int64_t dx, dy, pass;
+    friend bool operator==(const StitchStep&, const StitchStep&) = default;
+};
+
+std::vector<StitchStep> stitchSteps(const Design& design) {
+    std::vector<StitchStep> steps;
+    const Movement* previous = nullptr;
+    for (const Movement& m : design.moves) {
+        if (m.jump) {
+            continue;
+        }
+        if (previous != nullptr) {
+            steps.push_back({m.x - previous->x, m.y - previous->y, m.color});
+        }
+        previous = &m;
+    }
+    return steps;
+}
+
+TEST_F(RealDesigns, MachineFormatsHoldExactlyTheStitchesOfTheirDst) {
+    // One program wrote cat_cake3 in every format; hopea's EXP came with its DST.
+    const std::pair<const char*, std::vector<const char*>> twins[] = {
+        {"cat_cake3.dst", {"cat_cake3.exp", "cat_cake3.tap", "cat_cake3.dsb", "cat_cake3.dsz", "cat_cake3.10o"}},
+        {"inkpyemb_hopea.DST", {"inkpyemb_hopea.exp"}},
+    };
+    for (const auto& [dstName, names] : twins) {
+        const Design dst = read(dstName);
+        const std::vector<StitchStep> expected = stitchSteps(dst);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            const Design twin = read(name);
+            EXPECT_EQ(twin.colors, dst.colors);
+            EXPECT_EQ(twin.stitches(), dst.stitches());
+            EXPECT_TRUE(stitchSteps(twin) == expected);
+            const DesignSize a = dst.size(), b = twin.size();
+            EXPECT_EQ(a.width, b.width);
+            EXPECT_EQ(a.height, b.height);
+        }
+    }
+}
+
+TEST_F(RealDesigns, ConversionsShowTheSamePicture) {
+    // Another program's own conversions: the same passes and box, a few
+    // stitches more or fewer where it ties in or closes a shape differently.
+    const std::pair<const char*, std::vector<const char*>> conversions[] = {
+        {"cat_cake3.dst", {"cat_cake3.jef", "cat_cake3.xxx", "cat_cake3.pec"}},
+        {"inkpyemb_hopea.DST", {"inkpyemb_hopea.jef", "inkpyemb_hopea.pec"}},
+    };
+    for (const auto& [dstName, names] : conversions) {
+        const Design dst = read(dstName);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            const Design other = read(name);
+            EXPECT_EQ(other.colors, dst.colors);
+            EXPECT_NEAR(static_cast<double>(other.stitches()), static_cast<double>(dst.stitches()),
+                        0.005 * static_cast<double>(dst.stitches()));
+            const DesignSize a = dst.size(), b = other.size();
+            EXPECT_NEAR(a.width, b.width, 0.15);
+            EXPECT_NEAR(a.height, b.height, 0.15);
+        }
     }
 }
 

@@ -92,7 +92,7 @@ TEST(Hoopboard, FrameShowsTitleButtonCaptionAndHint) {
     }
     EXPECT_TRUE(texts.contains("Loomvane"));
     EXPECT_TRUE(texts.contains("Production work orders"));
-    EXPECT_EQ(board.queueColumn()->hint()->text(), "Drop a DST, PES or folder here.");
+    EXPECT_EQ(board.queueColumn()->hint()->text(), "Drop design files or a folder here.");
     EXPECT_EQ(board.queueColumn()->width(), 190);
 }
 

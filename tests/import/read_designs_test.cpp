@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReadDesigns, ::testing::Values(
          {"in/4.dst", Kind::Dst, ""}},
         {"in"}, {"1.dst", "3.pes", "4.dst"}, 1},
     ImportCase{"only other types: nothing read, nothing counted",
-        {{"in/readme.txt", Kind::Text, ""}, {"in/design.exp", Kind::Dst, ""}},
+        {{"in/readme.txt", Kind::Text, ""}, {"in/design.emb", Kind::Dst, ""}},
         {"in", "in/readme.txt"}, {}, 0},
     ImportCase{"a folder named like a design is unreadable",
         {{"in/x.dst", Kind::Folder, ""}, {"in/y.dst", Kind::Dst, ""}},
