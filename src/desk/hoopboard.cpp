@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -270,6 +271,7 @@ void Hoopboard::addShortcuts() {
     };
     const QKeySequence open(QKeySequence::Open);
     const QKeySequence print(QKeySequence::Print);
+    const QKeySequence pdf(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
     const QKeySequence csv(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
     const QKeySequence play(Qt::Key_Space);
     add(open, &Hoopboard::pickDesigns);
@@ -277,10 +279,20 @@ void Hoopboard::addShortcuts() {
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     add(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.constFirst(), [this] { window()->close(); });
     // The exports and the replay act on the queue shown: only while there is a current design.
-    add(print, [this] {
+    add(pdf, [this] {
         if (state_.current()) {
             exportDocument(true);
         }
+    });
+    auto* printCommand = new QAction(QStringLiteral("Print work orders\u2026"), this);
+    printCommand->setShortcut(print);
+    printCommand->setToolTip(withShortcut(QStringLiteral("Print the work orders"), print));
+    connect(printCommand, &QAction::triggered, this, &Hoopboard::printWorkOrders);
+    addAction(printCommand);
+    connect(&printing_, &WorkOrderPrinting::finished, this, [this](const QString& status) {
+        saving_ = false;
+        state_.setStatus(status);
+        emit saveFinished();
     });
     add(csv, [this] {
         if (state_.current()) {
@@ -296,7 +308,7 @@ void Hoopboard::addShortcuts() {
     });
 
     importButton_->setToolTip(withShortcut(QStringLiteral("Import designs"), open));
-    setup_->pdfButton()->setToolTip(withShortcut(QStringLiteral("Save the work-order PDF"), print));
+    setup_->pdfButton()->setToolTip(withShortcut(QStringLiteral("Save the work-order PDF"), pdf));
     setup_->csvButton()->setToolTip(withShortcut(QStringLiteral("Save the schedule CSV"), csv));
     if (auto* replay = preview_->findChild<QPushButton*>()) {
         replay->setToolTip(withShortcut(QStringLiteral("Replay or pause"), play));
@@ -458,6 +470,17 @@ void Hoopboard::exportDocument(bool pdf) {
             return saveJob(designs, plan, pdf, path);
         }));
     state_.setStatus(QStringLiteral("Saving ") + QFileInfo(savingPath_).fileName() + QStringLiteral("\u2026"));
+}
+
+void Hoopboard::printWorkOrders() {
+    if (state_.busy() || saving_ || !state_.current()) {
+        return;
+    }
+    const auto current = static_cast<std::size_t>(state_.current() - state_.designs().data());
+    if (const std::optional<QString> status = printing_.start(state_.designs(), state_.plan(), current)) {
+        saving_ = printing_.running();
+        state_.setStatus(*status);
+    }
 }
 
 void Hoopboard::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 
 #include "desk/desk_state.h"
 #include "desk/job_export.h"
+#include "desk/print_job.h"
 
 class QPushButton;
 class QShortcut;
@@ -64,6 +65,10 @@ public:
     // the status line then says where it went or what went wrong. Refused
     // while an import or another save runs.
     void exportDocument(bool pdf);
+    // Prints the work orders (Ctrl+P): the print dialog runs here, the pages
+    // are drawn and sent on a worker, held like a save's document meanwhile.
+    void printWorkOrders();
+    WorkOrderPrinting& printing() { return printing_; }
     // A save is building or writing its document: the queue stays as it is
     // (imports and drops are refused) and the export buttons are disabled.
     bool saving() const { return saving_; }
@@ -119,6 +124,7 @@ private:
     QFutureWatcher<SaveOutcome> save_;
     bool saving_ = false;  // from the chosen path until the outcome is shown
     QString savingPath_;   // the file the running save writes
+    WorkOrderPrinting printing_{this};  // ends before the queue it reads
     QString importFolder_;
     QString saveFolder_;
 

@@ -158,10 +158,8 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     double scale = kPointsPerTenthMM;
     if (reduction > 1.0) {
         scale /= reduction;
-        page.caption = fromText("Scale 1:" + text::fixed(reduction, 2));
-    } else {
-        page.caption = QStringLiteral("Scale 1:1");
     }
+    page.scaleDenominator = std::max(reduction, 1.0);
     const DesignBounds bounds{figures.minX, figures.maxX, figures.minY, figures.maxY};
     const auto count = static_cast<std::int64_t>(design.moves.size());
     page.picture = [&design, bounds, scale, count](QPainter& painter, const QRectF& area) {
@@ -170,7 +168,8 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     };
 }
 
-// The design must outlive the page: its picture is painted when the page is rendered.
+}  // namespace
+
 PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan) {
     const DesignFigures figures = design.figures();  // one walk for the eleven lines
     const Quote q = plan.quote(figures);
@@ -200,19 +199,18 @@ PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan) {
     return page;
 }
 
-QByteArray workOrder(std::span<const Design> designs, const RunPlan& plan) {
+QString workOrderBrand() { return QStringLiteral("Loomvane"); }
+
+QByteArray make(std::span<const Design> designs, const RunPlan& plan, bool pdf) {
+    if (!pdf) {
+        return schedule(designs, plan);
+    }
     std::vector<PrintSheet::Page> pages;
     pages.reserve(designs.size());
     for (const Design& design : designs) {
         pages.push_back(workOrderPage(design, plan));
     }
-    return PrintSheet::data(pages, QStringLiteral("Loomvane"));
-}
-
-}  // namespace
-
-QByteArray make(std::span<const Design> designs, const RunPlan& plan, bool pdf) {
-    return pdf ? workOrder(designs, plan) : schedule(designs, plan);
+    return PrintSheet::data(pages, workOrderBrand());
 }
 
 }  // namespace loomvane::JobExports

@@ -6,6 +6,7 @@
 
 #include "costing/run_plan.h"
 #include "design/design.h"
+#include "documents/print_sheet.h"
 
 namespace loomvane::JobExports {
 
@@ -14,5 +15,11 @@ namespace loomvane::JobExports {
 //               when the PDF cannot be produced.
 // Designs are taken in queue order; each is quoted with `plan` as given.
 QByteArray make(std::span<const Design> designs, const RunPlan& plan, bool pdf);
+
+// The work order's page for one design under `plan`. The design must outlive
+// the page: its picture is painted when the page is drawn.
+PrintSheet::Page workOrderPage(const Design& design, const RunPlan& plan);
+// The brand at the top of every work-order page: "Loomvane".
+QString workOrderBrand();
 
 }  // namespace loomvane::JobExports

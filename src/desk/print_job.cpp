@@ -1,0 +1,178 @@
+#include "desk/print_job.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cups/cups.h>
+#include <string>
+
+#include "costing/number_text.h"
+#include "documents/work_order_print.h"
+
+namespace loomvane {
+namespace {
+
+QString pagesText(std::size_t pages) {
+    return QString::fromStdString(text::integer(static_cast<std::int64_t>(pages))) +
+           (pages == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
+}
+
+// The printer as the print service describes it.
+struct PrinterState {
+    bool known = false;
+    bool stopped = false;
+    QString message;  // why it stopped, when someone said
+};
+
+PrinterState printerState(const QString& name) {
+    // The print service names a queue without the instance that Qt may add ("Office-Laser/draft").
+    const QStringList parts = name.split(QLatin1Char('/'));
+    const QByteArray queue = parts.constFirst().toLocal8Bit();
+    const QByteArray instance = parts.size() > 1 ? parts.at(1).toLocal8Bit() : QByteArray();
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    if (dest == nullptr) {
+        return {};
+    }
+    PrinterState state{true, false, {}};
+    if (const char* value = cupsGetOption("printer-state", dest->num_options, dest->options)) {
+        state.stopped = std::atoi(value) == IPP_PSTATE_STOPPED;
+    }
+    if (const char* value = cupsGetOption("printer-state-message", dest->num_options, dest->options)) {
+        state.message = QString::fromUtf8(value);
+    }
+    cupsFreeDests(1, dest);
+    return state;
+}
+
+// The print service's own words for its last answer on this thread.
+QString serviceReason() { return QString::fromUtf8(cupsLastErrorString()); }
+
+bool serviceRefused() { return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+// The printer's name; with the dialog's "print to file", the file's.
+QString destination(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat ? QFileInfo(printer.outputFileName()).fileName()
+                                                         : printer.printerName();
+}
+
+}  // namespace
+
+PrintChooser printDialog(QWidget* parent) {
+    return [parent](QPrinter& printer) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QObject::tr("Print work orders"));
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                          QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+std::vector<std::size_t> chosenPages(const QPrinter& printer, std::size_t count, std::size_t current) {
+    std::vector<std::size_t> pages;
+    switch (printer.printRange()) {
+        case QPrinter::CurrentPage:
+            if (current < count) {
+                pages.push_back(current);
+            }
+            break;
+        case QPrinter::PageRange:
+            for (std::size_t k = 0; k < count; ++k) {
+                if (printer.pageRanges().contains(static_cast<int>(k + 1))) {
+                    pages.push_back(k);
+                }
+            }
+            break;
+        case QPrinter::AllPages:
+        case QPrinter::Selection:
+            for (std::size_t k = 0; k < count; ++k) {
+                pages.push_back(k);
+            }
+            break;
+    }
+    return pages;
+}
+
+QString printingText(std::size_t pages, const QString& printer) {
+    return QStringLiteral("Printing ") + pagesText(pages) + QStringLiteral(" on ") + printer +
+           QStringLiteral("\u2026");
+}
+
+PrintOutcome printJob(QPrinter& printer, std::span<const Design> designs, const RunPlan& plan,
+                      std::span<const std::size_t> pages) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString name = destination(printer);
+    if (name.isEmpty()) {
+        return {QObject::tr("No printer is set up"), false};
+    }
+    PrinterState state;
+    if (!toFile) {
+        state = printerState(name);
+        if (!state.known) {
+            return {QObject::tr("Not printed on ") + name + QStringLiteral(": ") + serviceReason(), false};
+        }
+    }
+    // The print service is handed the document when the painter ends; its
+    // answer is the last on this thread.
+    if (!JobExports::printWorkOrders(printer, designs, plan, pages)) {
+        return {QObject::tr("Not printed on ") + name + (toFile ? QString() : QStringLiteral(": ") + serviceReason()),
+                false};
+    }
+    if (!toFile && serviceRefused()) {
+        return {QObject::tr("Not printed on ") + name + QStringLiteral(": ") + serviceReason(), false};
+    }
+    if (state.stopped) {
+        // The service keeps the job until the printer is started again.
+        const QString why = state.message.isEmpty() ? QString() : QStringLiteral(" (") + state.message + QLatin1Char(')');
+        return {name + QObject::tr(" is stopped") + why + QStringLiteral(": ") + pagesText(pages.size()) +
+                    QObject::tr(" wait in its queue"),
+                true};
+    }
+    return {QObject::tr("Sent ") + pagesText(pages.size()) + QObject::tr(" to ") + name, true};
+}
+
+WorkOrderPrinting::WorkOrderPrinting(QWidget* dialogParent) : chooser_(printDialog(dialogParent)) {
+    connect(&watcher_, &QFutureWatcher<PrintOutcome>::finished, this, [this] {
+        const PrintOutcome outcome = watcher_.result();
+        running_ = false;
+        printer_.reset();
+        emit finished(outcome.status);
+    });
+}
+
+WorkOrderPrinting::~WorkOrderPrinting() {
+    watcher_.disconnect(this);
+    watcher_.waitForFinished();
+}
+
+std::optional<QString> WorkOrderPrinting::start(std::span<const Design> designs, const RunPlan& plan,
+                                                std::size_t current) {
+    if (running_ || designs.empty() || !chooser_) {
+        return std::nullopt;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        return QObject::tr("No printer is set up");
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("Work orders"));
+    printer->setFromTo(1, static_cast<int>(designs.size()));
+    if (!chooser_(*printer)) {
+        return std::nullopt;
+    }
+    std::vector<std::size_t> pages = chosenPages(*printer, designs.size(), current);
+    if (pages.empty()) {
+        return std::nullopt;
+    }
+    const QString status = printingText(pages.size(), destination(*printer));
+    // The dialog set the printer up here; from now on only the worker uses it.
+    printer_ = std::move(printer);
+    running_ = true;
+    watcher_.setFuture(QtConcurrent::run([printer = printer_.get(), designs, plan, pages = std::move(pages)] {
+        return printJob(*printer, designs, plan, pages);
+    }));
+    return status;
+}
+
+}  // namespace loomvane
