@@ -28,22 +28,26 @@ struct PrinterState {
 
 PrinterState printerState(const QString& name) {
     // The print service names a queue without the instance that Qt may add ("Office-Laser/draft").
-    const QStringList parts = name.split(QLatin1Char('/'));
-    const QByteArray queue = parts.constFirst().toLocal8Bit();
-    const QByteArray instance = parts.size() > 1 ? parts.at(1).toLocal8Bit() : QByteArray();
-    cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
-    if (dest == nullptr) {
-        return {};
+    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");  // takes the request
+    PrinterState state;
+    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        state.known = true;
+        if (ipp_attribute_t* value = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+            state.stopped = ippGetInteger(value, 0) == IPP_PSTATE_STOPPED;
+        }
+        if (ipp_attribute_t* value = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+            state.message = QString::fromUtf8(ippGetString(value, 0, nullptr));
+        }
     }
-    PrinterState state{true, false, {}};
-    if (const char* value = cupsGetOption("printer-state", dest->num_options, dest->options)) {
-        state.stopped = std::atoi(value) == IPP_PSTATE_STOPPED;
-    }
-    if (const char* value = cupsGetOption("printer-state-message", dest->num_options, dest->options)) {
-        state.message = QString::fromUtf8(value);
-    }
-    cupsFreeDests(1, dest);
+    ippDelete(response);
     return state;
 }
 
