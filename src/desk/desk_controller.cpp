@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "costing/number_text.h"
 #include "import/design_memory.h"
@@ -40,7 +43,9 @@ DeskController::DeskController(QObject* parent)
                       QKeySequence(QKeySequence::Open))),
       cancel_(command(QStringLiteral("Cancel"), QStringLiteral("Stop the import"), {})),
       workOrder_(command(QStringLiteral("Work order PDF\u2026"), QStringLiteral("Save the work-order PDF"),
-                         QKeySequence(QKeySequence::Print))),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P))),
+      print_(command(QStringLiteral("Print work orders\u2026"), QStringLiteral("Print the work orders"),
+                     QKeySequence(QKeySequence::Print))),
       schedule_(command(QStringLiteral("Schedule CSV\u2026"), QStringLiteral("Save the schedule CSV"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E))),
       replay_(command(QStringLiteral("Replay"), QStringLiteral("Replay or pause"), QKeySequence(Qt::Key_Space))),
@@ -50,6 +55,7 @@ DeskController::DeskController(QObject* parent)
     connect(cancel_, &QAction::triggered, this, &DeskController::cancelImport);
     connect(workOrder_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::WorkOrder); });
     connect(schedule_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::Schedule); });
+    connect(print_, &QAction::triggered, this, &DeskController::printWorkOrders);
     // Space in a text field types a space (the field takes the key before
     // any shortcut); elsewhere it plays or pauses the replay.
     connect(replay_, &QAction::triggered, this, [this] {
@@ -63,6 +69,7 @@ DeskController::DeskController(QObject* parent)
     connect(&importWatcher_, &QFutureWatcherBase::progressRangeChanged, this, &DeskController::showImportProgress);
     connect(&importWatcher_, &QFutureWatcherBase::finished, this, &DeskController::importDone);
     connect(&saveWatcher_, &QFutureWatcherBase::finished, this, &DeskController::saveDone);
+    connect(&printWatcher_, &QFutureWatcherBase::finished, this, &DeskController::printDone);
     replayTimer_.setInterval(kReplayStepMs);
     connect(&replayTimer_, &QTimer::timeout, this, &DeskController::stepReplay);
     connect(&state_, &DeskState::changed, this, &DeskController::enableCommands);
@@ -76,6 +83,9 @@ DeskController::~DeskController() {
     importJob_.cancel();
     saveWatcher_.disconnect(this);
     saveJob_.waitForFinished();
+    // Pages on their way to the printer are sent whole.
+    printWatcher_.disconnect(this);
+    printJob_.waitForFinished();
 }
 
 QAction* DeskController::command(const QString& text, const QString& tip, const QKeySequence& keys) {
@@ -85,7 +95,9 @@ QAction* DeskController::command(const QString& text, const QString& tip, const 
     return action;
 }
 
-QList<QAction*> DeskController::actions() const { return {import_, cancel_, workOrder_, schedule_, replay_, quit_}; }
+QList<QAction*> DeskController::actions() const {
+    return {import_, cancel_, workOrder_, print_, schedule_, replay_, quit_};
+}
 
 void DeskController::enableCommands() {
     const bool idle = !state_.busy() && !closing_;
@@ -95,6 +107,7 @@ void DeskController::enableCommands() {
     // The exports and the replay act on the queue shown: only while there is a current design.
     workOrder_->setEnabled(idle && !saving() && shown);
     schedule_->setEnabled(idle && !saving() && shown);
+    print_->setEnabled(idle && !printing() && shown);
     replay_->setEnabled(shown);
 }
 
@@ -229,19 +242,84 @@ void DeskController::saveDone() {
     }
     state_.endSave(outcome.status);
     emit saveFinished();
-    if (closing_) {
-        emit readyToClose();
-    }
+    closeWhenIdle();
 }
 
+// ---- print
+
+QString closingWhilePrintingText(const QString& printingText) {
+    return printingText + QStringLiteral(" the window closes when they are sent");
+}
+
+void DeskController::printWorkOrders() {
+    if (!print_->isEnabled() || !printChooser_) {
+        return;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        state_.setStatus(QStringLiteral("No printer is set up"));
+        return;
+    }
+    const std::vector<SharedDesign>& designs = state_.designs();
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("Work orders"));
+    printer->setFromTo(1, static_cast<int>(designs.size()));
+    if (!printChooser_(*printer)) {
+        return;  // cancelled: nothing changes
+    }
+    // The dialog ran its own event loop: look again before the queue is taken.
+    if (!print_->isEnabled()) {
+        return;
+    }
+    std::vector<std::size_t> pages =
+        chosenPages(*printer, state_.designs().size(), static_cast<std::size_t>(std::max(state_.currentRow(), 0)));
+    if (pages.empty()) {
+        return;
+    }
+    printingText_ = printingText(pages.size(), printDestination(*printer));
+    // From here on only the worker uses the printer; it holds the queue as it
+    // is now, whatever imports do meanwhile.
+    printJob_ = QtConcurrent::run([printer, designs = state_.designs(), plan = state_.plan(), pages = std::move(pages)] {
+        return printJob(*printer, designs, plan, pages);
+    });
+    printWatcher_.setFuture(printJob_);
+    state_.setStatus(printingText_);
+}
+
+void DeskController::printDone() {
+    const PrintOutcome outcome = printJob_.result();
+    printJob_ = {};
+    printingText_.clear();
+    state_.setStatus(outcome.status);
+    emit printFinished();
+    closeWhenIdle();
+}
+
+// ---- closing
+
 bool DeskController::mayClose() {
-    if (!saving()) {
+    if (!saving() && !printing()) {
         return true;
     }
-    // The file is being written: the window goes once it is whole, and says so.
+    // A file is being written or pages drawn: the window goes once they are
+    // done, and says so.
     closing_ = true;
-    state_.setStatus(closingText(state_.savingFile()));
+    showClosing();
     return false;
+}
+
+void DeskController::showClosing() {
+    state_.setStatus(saving() ? closingText(state_.savingFile()) : closingWhilePrintingText(printingText_));
+}
+
+void DeskController::closeWhenIdle() {
+    if (!closing_) {
+        return;
+    }
+    if (saving() || printing()) {
+        showClosing();  // the other job is still running: say what the window waits for now
+        return;
+    }
+    emit readyToClose();
 }
 
 // ---- replay

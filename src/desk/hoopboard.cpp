@@ -20,6 +20,7 @@
 
 #include "design/formats.h"
 #include "desk/job_queue.h"
+#include "desk/print_job.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
@@ -79,6 +80,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     setSaveChooser([this](const QString& proposedName, DocumentKind kind) {
         return runSaveDialog(this, proposedName, kind, saveFolder());
     });
+    controller_->setPrintChooser(printDialog(this));
     setWindowTitle(QStringLiteral("Loomvane"));
     resize(kDefaultSize);
     setAcceptDrops(true);
@@ -154,6 +156,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     bindButton(cancelButton_, controller_->cancelImportAction());
     bindButton(setup_->pdfButton(), controller_->workOrderAction());
     bindButton(setup_->csvButton(), controller_->scheduleAction());
+    bindButton(setup_->printButton(), controller_->printAction());
     preview_->replayButton()->setToolTip(controller_->replayAction()->toolTip());
     connect(controller_, &DeskController::importFinished, this, &Hoopboard::importFinished);
     connect(controller_, &DeskController::saveFinished, this, &Hoopboard::saveFinished);
