@@ -21,8 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "desk/hoopboard.h"
 #include "desk/setup_panel.h"
@@ -278,6 +280,37 @@ void windowSaveWorkOrder(benchmark::State& state) {
     report(state, longest);
 }
 BENCHMARK(windowSaveWorkOrder)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Closing the window while a work order of some seconds is written: from the
+// close request until the window has gone once the file is whole.
+void windowCloseDuringSave(benchmark::State& state) {
+    QTemporaryDir into;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<loomvane::SharedDesign> queue;
+        for (int n = 0; n < 150; ++n) {
+            loomvane::Design design("Badge " + std::to_string(n) + ".dst");
+            for (int i = 0; i < 20'000; ++i) {
+                design.add(10, i % 2 == 0 ? 25 : -25, false);
+            }
+            queue.push_back(loomvane::queued(std::move(design)));
+        }
+        loomvane::Hoopboard board;
+        board.setSampleFolders({});
+        board.state().applyImport(loomvane::ImportResult{std::move(queue), 0});
+        board.setSaveChooser([&](const QString& name, loomvane::DocumentKind) { return into.filePath(name); });
+        board.show();
+        longestGapMs([] {}, [&] { return board.previewPane()->canvas()->upToDate(); });
+        board.exportDocument(loomvane::DocumentKind::WorkOrder);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        const double longest = longestGapMs([&] { board.close(); }, [&] { return !board.isVisible(); });
+        state.counters["close_to_gone_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        report(state, longer(0, longest));
+    }
+}
+BENCHMARK(windowCloseDuringSave)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pass picker of a design declaring 5.3 million passes (a colour change
 // in every record of a damaged file), opened: target 100 ms.
