@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoStack>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -51,6 +52,31 @@ public:
     QAction* replayAction() const { return replay_; }        // Space: replay or pause
     QAction* quitAction() const { return quit_; }            // Ctrl+Q: close the window
     QList<QAction*> actions() const;
+
+    // ---- the queue's edits, undoable (queue_edits.h)
+    QAction* addAction() const { return add_; }            // Ctrl+Shift+O: "Add designs…"
+    QAction* removeAction() const { return remove_; }      // Delete, Backspace: "Remove from queue"
+    QAction* moveUpAction() const { return moveUp_; }      // Alt+Up
+    QAction* moveDownAction() const { return moveDown_; }  // Alt+Down
+    QAction* undoAction() const { return undo_; }          // Ctrl+Z
+    QAction* redoAction() const { return redo_; }          // Ctrl+Shift+Z
+    QList<QAction*> queueActions() const;
+    const QUndoStack& history() const { return history_; }
+    static constexpr int kUndoSteps = 100;
+
+    // The import dialog, then what was chosen appended to the queue.
+    void pickMoreDesigns();
+    // Starts reading `paths` on a worker, to be added at the end of the queue:
+    // files already queued (by their standardized path) are left out, the
+    // current design stays current; on the sample queue the result replaces
+    // the samples, as an import does. False while an import runs or the window closes.
+    bool addItems(std::vector<std::filesystem::path> paths);
+    // The current design leaves the queue.
+    void removeCurrent();
+    // The current design moves `rows` rows down (negative: up), within the queue.
+    void moveCurrent(int rows);
+    // The design at `from` moves to row `to` (a row dragged in the list).
+    void moveDesign(int from, int to);
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
@@ -93,11 +119,16 @@ private:
     void enableCommands();
     void showImportProgress();
     void importDone();
+    bool startReading(std::vector<std::filesystem::path> paths, bool adding);
+    // An add's result: new files appended as one undoable step.
+    void applyAdd(ImportResult result);
     void saveDone();
     void stepReplay();
     // Lets the designs go on a worker: the last reference to a large queue
     // takes long enough to free that the window would stall.
     void release(std::vector<SharedDesign> designs);
+    // release(), for the queue's edits to give back the designs they kept.
+    std::function<void(std::vector<SharedDesign>)> releaser();
 
     DeskState state_;
     Chooser chooser_;
@@ -105,6 +136,7 @@ private:
     QString importFolder_;
     QString saveFolder_;
     bool importCancelled_ = false;  // the running import's result is dropped
+    bool adding_ = false;           // the running import adds to the queue
     bool closing_ = false;
     QString savingPath_;
 
@@ -121,6 +153,15 @@ private:
     QAction* schedule_;
     QAction* replay_;
     QAction* quit_;
+
+    QAction* add_;
+    QAction* remove_;
+    QAction* moveUp_;
+    QAction* moveDown_;
+    QAction* undo_;
+    QAction* redo_;
+    // Last, so its steps go while the release above is still there to take their designs.
+    QUndoStack history_;
 };
 
 // The footer's text while an import runs: "Looking for designs… 2300 files"
