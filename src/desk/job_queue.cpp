@@ -27,20 +27,20 @@ JobQueueModel::JobQueueModel(DeskState& state, QObject* parent) : QAbstractListM
     connect(&state_, &DeskState::changed, this, &JobQueueModel::followCurrent);
     connect(&state_, &DeskState::designsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(&state_, &DeskState::designsInserted, this, &JobQueueModel::insertRows);
+    connect(&state_, &DeskState::designsInserted, this, &JobQueueModel::followInsert);
     connect(&state_, &DeskState::designsAboutToBeRemoved, this,
             [this](int first, int last) { beginRemoveRows({}, first, last); });
-    connect(&state_, &DeskState::designsRemoved, this, &JobQueueModel::removeRows);
+    connect(&state_, &DeskState::designsRemoved, this, &JobQueueModel::followRemove);
     // Qt counts the destination before the row leaves: one further down.
     connect(&state_, &DeskState::designAboutToBeMoved, this,
             [this](int from, int to) { beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); });
-    connect(&state_, &DeskState::designMoved, this, &JobQueueModel::moveRow);
+    connect(&state_, &DeskState::designMoved, this, &JobQueueModel::followMove);
     reload();
 }
 
 // The kept texts and the highlighted row follow each edit, so that no row is
 // looked at again: an edit costs the same in a queue of any length.
-void JobQueueModel::insertRows(int first, int last) {
+void JobQueueModel::followInsert(int first, int last) {
     const auto at = static_cast<std::ptrdiff_t>(first);
     const auto count = static_cast<std::size_t>(last - first + 1);
     names_.insert(names_.begin() + at, count, QString());
@@ -54,7 +54,7 @@ void JobQueueModel::insertRows(int first, int last) {
     endInsertRows();
 }
 
-void JobQueueModel::removeRows(int first, int last) {
+void JobQueueModel::followRemove(int first, int last) {
     names_.erase(names_.begin() + first, names_.begin() + last + 1);
     countLines_.erase(countLines_.begin() + first, countLines_.begin() + last + 1);
     if (currentRow_ > last) {
@@ -65,7 +65,7 @@ void JobQueueModel::removeRows(int first, int last) {
     endRemoveRows();
 }
 
-void JobQueueModel::moveRow(int from, int to) {
+void JobQueueModel::followMove(int from, int to) {
     for (auto* texts : {&names_, &countLines_}) {
         if (from < to) {
             std::rotate(texts->begin() + from, texts->begin() + from + 1, texts->begin() + to + 1);

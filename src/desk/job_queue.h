@@ -52,9 +52,9 @@ signals:
 private:
     void reload();
     void followCurrent();
-    void insertRows(int first, int last);
-    void removeRows(int first, int last);
-    void moveRow(int from, int to);
+    void followInsert(int first, int last);
+    void followRemove(int first, int last);
+    void followMove(int from, int to);
 
     DeskState& state_;
     std::vector<QString> names_;

@@ -436,7 +436,7 @@ TEST(Accessibility, QueueStepperSliderStatusAndCanvasReadAsShown) {
     ASSERT_NE(table, nullptr);
     QAccessibleInterface* row = table->cellAt(1, 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes"));
+    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes, 2 of 5"));
 
     QAccessibleInterface* speed = accessible(desk.steppers()[1]);
     EXPECT_EQ(speed->role(), QAccessible::SpinBox);
