@@ -197,6 +197,16 @@ int textWidthFor(const QStyleOptionViewItem& option) {
                            JobQueueDelegate::kPictureGapPx);
 }
 
+// The height of `text` wrapped to `width`: one line's when it fits.
+int wrappedHeight(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width) {
+        return metrics.height();
+    }
+    QTextLayout layout(text, font);
+    return static_cast<int>(std::ceil(layoutName(layout, width)->boundingRect().height()));
+}
+
 bool isLastRow(const QModelIndex& index) { return index.row() + 1 >= index.model()->rowCount(); }
 
 }  // namespace
@@ -211,66 +221,60 @@ QRect JobQueueDelegate::pictureRect(const QRect& row) {
 void JobQueueDelegate::follow(const QAbstractItemModel* model) {
     // Heights not measured yet stay -1; a row past the kept ones is measured when asked.
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (static_cast<std::size_t>(first) <= nameHeights_.size()) {
-            nameHeights_.insert(nameHeights_.begin() + first, static_cast<std::size_t>(last - first + 1), -1);
+        if (static_cast<std::size_t>(first) <= textHeights_.size()) {
+            textHeights_.insert(textHeights_.begin() + first, static_cast<std::size_t>(last - first + 1), -1);
         }
     });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        const auto end = std::min(nameHeights_.size(), static_cast<std::size_t>(last) + 1);
+        const auto end = std::min(textHeights_.size(), static_cast<std::size_t>(last) + 1);
         if (static_cast<std::size_t>(first) < end) {
-            nameHeights_.erase(nameHeights_.begin() + first, nameHeights_.begin() + static_cast<std::ptrdiff_t>(end));
+            textHeights_.erase(textHeights_.begin() + first, textHeights_.begin() + static_cast<std::ptrdiff_t>(end));
         }
     });
     connect(model, &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int from, int, const QModelIndex&, int destination) {
                 const int to = destination > from ? destination - 1 : destination;
-                if (static_cast<std::size_t>(std::max(from, to)) >= nameHeights_.size()) {
-                    nameHeights_.clear();  // measured again as the rows are shown
+                if (static_cast<std::size_t>(std::max(from, to)) >= textHeights_.size()) {
+                    textHeights_.clear();  // measured again as the rows are shown
                 } else if (from < to) {
-                    std::rotate(nameHeights_.begin() + from, nameHeights_.begin() + from + 1, nameHeights_.begin() + to + 1);
+                    std::rotate(textHeights_.begin() + from, textHeights_.begin() + from + 1, textHeights_.begin() + to + 1);
                 } else {
-                    std::rotate(nameHeights_.begin() + to, nameHeights_.begin() + from, nameHeights_.begin() + from + 1);
+                    std::rotate(textHeights_.begin() + to, textHeights_.begin() + from, textHeights_.begin() + from + 1);
                 }
             });
     connect(model, &QAbstractItemModel::modelReset, this, &JobQueueDelegate::forgetSizes);
 }
 
 void JobQueueDelegate::forgetSizes() {
-    nameHeights_.clear();
+    textHeights_.clear();
     measuredWidth_ = -1;
 }
 
-int JobQueueDelegate::nameHeight(const QModelIndex& index, int textWidth) const {
+int JobQueueDelegate::textHeight(const QModelIndex& index, int textWidth) const {
     if (textWidth != measuredWidth_) {
-        nameHeights_.clear();
+        textHeights_.clear();
         measuredWidth_ = textWidth;
     }
     const auto row = static_cast<std::size_t>(index.row());
-    if (row >= nameHeights_.size()) {
-        nameHeights_.resize(static_cast<std::size_t>(index.model()->rowCount()), -1);
+    if (row >= textHeights_.size()) {
+        textHeights_.resize(static_cast<std::size_t>(index.model()->rowCount()), -1);
     }
-    if (row < nameHeights_.size() && nameHeights_[row] >= 0) {
-        return nameHeights_[row];
+    if (row < textHeights_.size() && textHeights_[row] >= 0) {
+        return textHeights_[row];
     }
-    const QString name = index.data(Qt::DisplayRole).toString();
-    const QFont font = style::headline();
-    int height = 0;
-    if (QFontMetrics(font).horizontalAdvance(name) <= textWidth) {
-        height = QFontMetrics(font).height();
-    } else {
-        QTextLayout layout(name, font);
-        height = static_cast<int>(std::ceil(layoutName(layout, textWidth)->boundingRect().height()));
-    }
-    if (row < nameHeights_.size()) {
-        nameHeights_[row] = height;
+    const int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth) +
+                       kLineGapPx +
+                       wrappedHeight(index.data(JobQueueModel::CountLineRole).toString(), style::caption(), textWidth);
+    if (row < textHeights_.size()) {
+        textHeights_[row] = height;
     }
     return height;
 }
 
 QSize JobQueueDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int textWidth = textWidthFor(option);
-    const int textHeight = nameHeight(index, textWidth) + kLineGapPx + QFontMetrics(style::caption()).height();
-    const int height = kPaddingPx + std::max(textHeight, kPicturePx) + kPaddingPx + (isLastRow(index) ? 0 : kRowGapPx);
+    const int height = kPaddingPx + std::max(textHeight(index, textWidth), kPicturePx) + kPaddingPx +
+                       (isLastRow(index) ? 0 : kRowGapPx);
     return {textWidth + 2 * kPaddingPx + kPicturePx + kPictureGapPx, height};
 }
 
@@ -319,14 +323,15 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(option.palette.color(QPalette::WindowText));
     layout.draw(painter, origin);
 
+    // The counts under the name, wrapped at the middle dot when the row is narrow.
+    const QString counts = index.data(JobQueueModel::CountLineRole).toString();
     const QFont caption = style::caption();
-    painter->setFont(caption);
+    const int countTop = static_cast<int>(origin.y()) + textHeight(index, textWidth) -
+                         wrappedHeight(counts, caption, textWidth);
+    QTextLayout countLayout(counts, caption);
+    layoutName(countLayout, textWidth);
     painter->setPen(style::secondaryText(option.palette));
-    const QFontMetrics metrics(caption);
-    const int countTop = static_cast<int>(origin.y()) + nameHeight(index, textWidth) + kLineGapPx;
-    const QString counts = metrics.elidedText(index.data(JobQueueModel::CountLineRole).toString(), Qt::ElideRight, textWidth);
-    painter->drawText(QRect(static_cast<int>(origin.x()), countTop, textWidth, metrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, counts);
+    countLayout.draw(painter, QPointF(origin.x(), countTop));
     painter->restore();
 }
 

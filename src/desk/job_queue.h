@@ -85,8 +85,8 @@ public:
     static QRect pictureRect(const QRect& row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Cheap after the first call for a row: the wrapped height of each name is
-    // kept until the queue or the list's width changes.
+    // Cheap after the first call for a row: the wrapped height of each row's
+    // text is kept, following the rows as they move, until the list's width changes.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void forgetSizes();
@@ -94,11 +94,12 @@ public:
     void follow(const QAbstractItemModel* model);
 
 private:
-    int nameHeight(const QModelIndex& index, int textWidth) const;
+    // The name and the count line, each wrapped to `textWidth`, one above the other.
+    int textHeight(const QModelIndex& index, int textWidth) const;
 
     Thumbnails* thumbnails_;
 
-    mutable std::vector<int> nameHeights_;  // -1: not measured yet
+    mutable std::vector<int> textHeights_;  // -1: not measured yet
     mutable int measuredWidth_ = -1;
 };
 
