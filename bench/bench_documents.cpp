@@ -28,6 +28,7 @@
 #include "costing/run_plan.h"
 #include "design/queued_design.h"
 #include "documents/job_exports.h"
+#include "real_designs.h"
 #include "worst_designs.h"
 
 namespace {
@@ -91,34 +92,7 @@ void ScheduleCsv(benchmark::State& state) {
 }
 BENCHMARK(ScheduleCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The designs of the shop's folder, sorted by file name; none when it is absent.
-const std::vector<Design>& realDesigns() {
-    static const std::vector<Design> designs = [] {
-        const char* fromEnvironment = std::getenv("LOOMVANE_DESIGNS");
-        const fs::path folder = fromEnvironment != nullptr ? fs::path(fromEnvironment) : fs::path(LOOMVANE_DESIGNS_DIR);
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder, error)) {
-            const std::string extension = loomvane::lowercaseExtension(entry.path().filename().string());
-            if (extension == "dst" || extension == "pes") {
-                files.push_back(entry.path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        std::vector<Design> list;
-        for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-            try {
-                list.push_back(Design::read(bytes, file.filename().string()));
-            } catch (const loomvane::JobError&) {
-                // an unreadable file never reaches a work order
-            }
-        }
-        return list;
-    }();
-    return designs;
-}
+using loomvane::bench::realDesigns;
 
 bool skipWithoutRealDesigns(benchmark::State& state) {
     if (realDesigns().empty()) {

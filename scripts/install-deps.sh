@@ -11,9 +11,10 @@ packages=(
   clang libclang-rt-14-dev
   locales
   fonts-wqy-microhei
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 if [ "${1:-}" = "--app-only" ]; then
-  packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig)
+  packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig libcups2-dev)
 fi
 
 sudo_=()

@@ -6,6 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+sudo_=()
+[ "$(id -u)" -eq 0 ] || sudo_=(sudo)
+# The print tests print to a real print service's PDF printer.
+. scripts/test-printer.sh
+trap stop_test_printer EXIT
+start_test_printer
+
 jobs=$(nproc)
 fuzz_seconds=${LOOMVANE_FUZZ_SECONDS:-60}
 

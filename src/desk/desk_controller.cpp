@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -43,7 +46,9 @@ DeskController::DeskController(QObject* parent)
                       QKeySequence(QKeySequence::Open))),
       cancel_(command(QStringLiteral("Cancel"), QStringLiteral("Stop the import"), {})),
       workOrder_(command(QStringLiteral("Work order PDF\u2026"), QStringLiteral("Save the work-order PDF"),
-                         QKeySequence(QKeySequence::Print))),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P))),
+      print_(command(QStringLiteral("Print work orders\u2026"), QStringLiteral("Print the work orders"),
+                     QKeySequence(QKeySequence::Print))),
       schedule_(command(QStringLiteral("Schedule CSV\u2026"), QStringLiteral("Save the schedule CSV"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E))),
       replay_(command(QStringLiteral("Replay"), QStringLiteral("Replay or pause"), QKeySequence(Qt::Key_Space))),
@@ -65,6 +70,7 @@ DeskController::DeskController(QObject* parent)
     connect(cancel_, &QAction::triggered, this, &DeskController::cancelImport);
     connect(workOrder_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::WorkOrder); });
     connect(schedule_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::Schedule); });
+    connect(print_, &QAction::triggered, this, &DeskController::printWorkOrders);
     // Space in a text field types a space (the field takes the key before
     // any shortcut); elsewhere it plays or pauses the replay.
     connect(replay_, &QAction::triggered, this, [this] {
@@ -78,6 +84,7 @@ DeskController::DeskController(QObject* parent)
     connect(&importWatcher_, &QFutureWatcherBase::progressRangeChanged, this, &DeskController::showImportProgress);
     connect(&importWatcher_, &QFutureWatcherBase::finished, this, &DeskController::importDone);
     connect(&saveWatcher_, &QFutureWatcherBase::finished, this, &DeskController::saveDone);
+    connect(&printWatcher_, &QFutureWatcherBase::finished, this, &DeskController::printDone);
     replayTimer_.setInterval(kReplayStepMs);
     connect(&replayTimer_, &QTimer::timeout, this, &DeskController::stepReplay);
     connect(&state_, &DeskState::changed, this, &DeskController::enableCommands);
@@ -109,6 +116,9 @@ DeskController::~DeskController() {
     importJob_.cancel();
     saveWatcher_.disconnect(this);
     saveJob_.waitForFinished();
+    // Pages on their way to the printer are sent whole.
+    printWatcher_.disconnect(this);
+    printJob_.waitForFinished();
 }
 
 QAction* DeskController::command(const QString& text, const QString& tip, const QKeySequence& keys) {
@@ -119,7 +129,7 @@ QAction* DeskController::command(const QString& text, const QString& tip, const 
 }
 
 QList<QAction*> DeskController::actions() const {
-    return QList<QAction*>{import_, cancel_, workOrder_, schedule_, replay_, quit_} + queueActions();
+    return QList<QAction*>{import_, cancel_, workOrder_, print_, schedule_, replay_, quit_} + queueActions();
 }
 
 QList<QAction*> DeskController::queueActions() const { return {add_, remove_, moveUp_, moveDown_, undo_, redo_}; }
@@ -132,6 +142,7 @@ void DeskController::enableCommands() {
     // The exports and the replay act on the queue shown: only while there is a current design.
     workOrder_->setEnabled(idle && !saving() && shown);
     schedule_->setEnabled(idle && !saving() && shown);
+    print_->setEnabled(idle && !printing() && shown);
     replay_->setEnabled(shown);
 
     const int row = state_.currentRow();
@@ -357,19 +368,84 @@ void DeskController::saveDone() {
     }
     state_.endSave(outcome.status);
     emit saveFinished();
-    if (closing_) {
-        emit readyToClose();
-    }
+    closeWhenIdle();
 }
 
+// ---- print
+
+QString closingWhilePrintingText(const QString& printingText) {
+    return printingText + QStringLiteral(" the window closes when they are sent");
+}
+
+void DeskController::printWorkOrders() {
+    if (!print_->isEnabled() || !printChooser_) {
+        return;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        state_.setStatus(QStringLiteral("No printer is set up"));
+        return;
+    }
+    const std::vector<SharedDesign>& designs = state_.designs();
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("Work orders"));
+    printer->setFromTo(1, static_cast<int>(designs.size()));
+    if (!printChooser_(*printer)) {
+        return;  // cancelled: nothing changes
+    }
+    // The dialog ran its own event loop: look again before the queue is taken.
+    if (!print_->isEnabled()) {
+        return;
+    }
+    std::vector<std::size_t> pages =
+        chosenPages(*printer, state_.designs().size(), static_cast<std::size_t>(std::max(state_.currentRow(), 0)));
+    if (pages.empty()) {
+        return;
+    }
+    printingText_ = printingText(pages.size(), printDestination(*printer));
+    // From here on only the worker uses the printer; it holds the queue as it
+    // is now, whatever imports do meanwhile.
+    printJob_ = QtConcurrent::run([printer, designs = state_.designs(), plan = state_.plan(), pages = std::move(pages)] {
+        return printJob(*printer, designs, plan, pages);
+    });
+    printWatcher_.setFuture(printJob_);
+    state_.setStatus(printingText_);
+}
+
+void DeskController::printDone() {
+    const PrintOutcome outcome = printJob_.result();
+    printJob_ = {};
+    printingText_.clear();
+    state_.setStatus(outcome.status);
+    emit printFinished();
+    closeWhenIdle();
+}
+
+// ---- closing
+
 bool DeskController::mayClose() {
-    if (!saving()) {
+    if (!saving() && !printing()) {
         return true;
     }
-    // The file is being written: the window goes once it is whole, and says so.
+    // A file is being written or pages drawn: the window goes once they are
+    // done, and says so.
     closing_ = true;
-    state_.setStatus(closingText(state_.savingFile()));
+    showClosing();
     return false;
+}
+
+void DeskController::showClosing() {
+    state_.setStatus(saving() ? closingText(state_.savingFile()) : closingWhilePrintingText(printingText_));
+}
+
+void DeskController::closeWhenIdle() {
+    if (!closing_) {
+        return;
+    }
+    if (saving() || printing()) {
+        showClosing();  // the other job is still running: say what the window waits for now
+        return;
+    }
+    emit readyToClose();
 }
 
 // ---- replay

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desk/desk_state.h"
+#include "desk/print_job.h"
 #include "desk/save_job.h"
 #include "import/read_designs.h"
 
@@ -47,7 +48,8 @@ public:
     // is enabled exactly while it would do something.
     QAction* importAction() const { return import_; }        // Ctrl+O: the import dialog
     QAction* cancelImportAction() const { return cancel_; }  // the footer's Cancel
-    QAction* workOrderAction() const { return workOrder_; }  // Ctrl+P: "Work order PDF…"
+    QAction* workOrderAction() const { return workOrder_; }  // Ctrl+Shift+P: "Work order PDF…"
+    QAction* printAction() const { return print_; }          // Ctrl+P: "Print work orders…"
     QAction* scheduleAction() const { return schedule_; }    // Ctrl+Shift+E: "Schedule CSV…"
     QAction* replayAction() const { return replay_; }        // Space: replay or pause
     QAction* quitAction() const { return quit_; }            // Ctrl+Q: close the window
@@ -80,6 +82,8 @@ public:
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+    // The print dialog; replaceable so tests choose a printer by name.
+    void setPrintChooser(PrintChooser chooser) { printChooser_ = std::move(chooser); }
 
     // The import dialog, then the import of what was chosen.
     void pickDesigns();
@@ -94,11 +98,18 @@ public:
     // Refused while an import or another save runs, or the window is closing.
     void exportDocument(DocumentKind kind);
     bool saving() const { return !state_.savingFile().isEmpty(); }
+    // "No printer is set up" when the system has none; else the print dialog,
+    // then the chosen pages of the queue as it is now drawn and handed to
+    // the print service on a worker: "Printing 12 pages on Office-Laser…",
+    // then the outcome. Refused while an import or another print runs, or
+    // the window is closing; imports may replace the queue meanwhile.
+    void printWorkOrders();
+    bool printing() const { return !printingText_.isEmpty(); }
     void pressReplay();
 
     // The window asks before it closes: true when it may close now. While a
-    // save writes, the status says the window closes once the file is
-    // written, no new work is taken, and readyToClose() follows the outcome.
+    // save writes or a print is drawn, the status says the window closes once
+    // it is done, no new work is taken, and readyToClose() follows the outcome.
     bool mayClose();
     bool closing() const { return closing_; }
 
@@ -111,8 +122,9 @@ public:
 signals:
     void importFinished();  // an import's result has been applied (or dropped, if cancelled)
     void saveFinished();    // a save's outcome is on the status line
+    void printFinished();   // a print's outcome is on the status line
     void closeRequested();  // the quit command
-    void readyToClose();    // the save the window waited for is done
+    void readyToClose();    // the save or print the window waited for is done
 
 private:
     QAction* command(const QString& text, const QString& tip, const QKeySequence& keys);
@@ -123,6 +135,10 @@ private:
     // An add's result: new files appended as one undoable step.
     void applyAdd(ImportResult result);
     void saveDone();
+    void printDone();
+    // While closing: the window goes once no save or print runs any more.
+    void closeWhenIdle();
+    void showClosing();
     void stepReplay();
     // Lets the designs go on a worker: the last reference to a large queue
     // takes long enough to free that the window would stall.
@@ -133,23 +149,28 @@ private:
     DeskState state_;
     Chooser chooser_;
     SaveChooser saveChooser_;
+    PrintChooser printChooser_;
     QString importFolder_;
     QString saveFolder_;
     bool importCancelled_ = false;  // the running import's result is dropped
     bool adding_ = false;           // the running import adds to the queue
     bool closing_ = false;
     QString savingPath_;
+    QString printingText_;  // "Printing 12 pages on Office-Laser…" while a print runs
 
     QFuture<ImportResult> importJob_;
     QFutureWatcher<ImportResult> importWatcher_;
     QFuture<SaveOutcome> saveJob_;
     QFutureWatcher<SaveOutcome> saveWatcher_;
+    QFuture<PrintOutcome> printJob_;
+    QFutureWatcher<PrintOutcome> printWatcher_;
     QFuture<void> releaseJob_;  // the last replaced queue, let go of; nothing waits for it
     QTimer replayTimer_;  // one replay step each tick while play is on
 
     QAction* import_;
     QAction* cancel_;
     QAction* workOrder_;
+    QAction* print_;
     QAction* schedule_;
     QAction* replay_;
     QAction* quit_;
@@ -170,5 +191,7 @@ QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t 
 
 // "Saving Work orders.pdf… the window closes when it is written"
 QString closingText(const QString& fileName);
+// "Printing 12 pages on Office-Laser… the window closes when they are sent"
+QString closingWhilePrintingText(const QString& printingText);
 
 }  // namespace loomvane

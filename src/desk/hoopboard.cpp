@@ -20,6 +20,7 @@
 
 #include "design/formats.h"
 #include "desk/job_queue.h"
+#include "desk/print_job.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
@@ -80,6 +81,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     setSaveChooser([this](const QString& proposedName, DocumentKind kind) {
         return runSaveDialog(this, proposedName, kind, saveFolder());
     });
+    controller_->setPrintChooser(printDialog(this));
     setWindowTitle(QStringLiteral("Loomvane"));
     resize(kDefaultSize);
     setAcceptDrops(true);
@@ -156,6 +158,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     bindButton(cancelButton_, controller_->cancelImportAction());
     bindButton(setup_->pdfButton(), controller_->workOrderAction());
     bindButton(setup_->csvButton(), controller_->scheduleAction());
+    bindButton(setup_->printButton(), controller_->printAction());
     preview_->replayButton()->setToolTip(controller_->replayAction()->toolTip());
 
     // The queue's edits: the add button, the row's context menu, a dragged row.

@@ -33,6 +33,7 @@ public:
     // The export buttons; the window binds them to its save commands.
     QPushButton* pdfButton() const { return pdf_; }  // "Work order PDF…"
     QPushButton* csvButton() const { return csv_; }  // "Schedule CSV…"
+    QPushButton* printButton() const { return print_; }  // "Print work orders…"
 
 signals:
     void planEdited(const loomvane::RunPlan& plan);  // a stepper press
@@ -51,6 +52,7 @@ private:
     QList<QFont> designedFonts_;
     QPushButton* pdf_;
     QPushButton* csv_;  // of the three quote lines
+    QPushButton* print_;
 };
 
 // The three quote lines: "%.1f min", "%d cycles · %.3f m² backing", "$%.2f / piece".

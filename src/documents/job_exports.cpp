@@ -159,10 +159,8 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     double scale = kPointsPerTenthMM;
     if (reduction > 1.0) {
         scale /= reduction;
-        page.caption = fromText("Scale 1:" + text::fixed(reduction, 2));
-    } else {
-        page.caption = QStringLiteral("Scale 1:1");
     }
+    page.scaleDenominator = std::max(reduction, 1.0);
     const DesignBounds bounds = figures;
     const auto count = static_cast<std::int64_t>(design.moves.size());
     page.picture = [&design, bounds, scale, count](QPainter& painter, const QRectF& area) {
@@ -171,7 +169,8 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     };
 }
 
-// The design must outlive the page: its picture is painted when the page is rendered.
+}  // namespace
+
 PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan) {
     const Quote q = plan.quote(figures);
     const DesignSize size = figures.size();
@@ -200,19 +199,18 @@ PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figure
     return page;
 }
 
-QByteArray workOrder(std::span<const SharedDesign> designs, const RunPlan& plan) {
+QString workOrderBrand() { return QStringLiteral("Loomvane"); }
+
+QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf) {
+    if (!pdf) {
+        return schedule(designs, plan);
+    }
     std::vector<PrintSheet::Page> pages;
     pages.reserve(designs.size());
     for (const SharedDesign& entry : designs) {
         pages.push_back(workOrderPage(entry->design, entry->figures, plan));
     }
-    return PrintSheet::data(pages, QStringLiteral("Loomvane"));
-}
-
-}  // namespace
-
-QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf) {
-    return pdf ? workOrder(designs, plan) : schedule(designs, plan);
+    return PrintSheet::data(pages, workOrderBrand());
 }
 
 }  // namespace loomvane::JobExports

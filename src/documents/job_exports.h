@@ -6,6 +6,7 @@
 
 #include "costing/run_plan.h"
 #include "design/queued_design.h"
+#include "documents/print_sheet.h"
 
 namespace loomvane::JobExports {
 
@@ -15,5 +16,11 @@ namespace loomvane::JobExports {
 // Designs are taken in queue order, with the figures gathered when they were
 // read; each is quoted with `plan` as given.
 QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf);
+
+// The work order's page for one design, with its figures, under `plan`. The
+// design must outlive the page: its picture is painted when the page is drawn.
+PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan);
+// The brand at the top of every work-order page: "Loomvane".
+QString workOrderBrand();
 
 }  // namespace loomvane::JobExports

@@ -129,7 +129,12 @@ void drawRule(QPainter& painter, double y) {
     painter.drawLine(QLineF(kLeft, qtY, kPageWidth - kLeft, qtY));
 }
 
-void drawPicture(QPainter& painter, const Page& page) {
+// "Scale 1:1" at true size or larger, else "Scale 1:2.35".
+QString scaleLine(double denominator) {
+    return QString::fromStdString("Scale 1:" + (denominator > 1.0 ? text::fixed(denominator, 2) : std::string("1")));
+}
+
+void drawPicture(QPainter& painter, const Page& page, double paperScale) {
     if (page.picture) {
         const QRectF box = pictureBox();
         painter.save();
@@ -137,8 +142,9 @@ void drawPicture(QPainter& painter, const Page& page) {
         page.picture(painter, box);
         painter.restore();
     }
-    if (!page.caption.isEmpty()) {
-        drawTextLine(painter, page.caption, Face::Regular, page.picture ? 10.0 : 12.0,
+    const QString caption = page.scaleDenominator > 0.0 ? scaleLine(page.scaleDenominator / paperScale) : page.caption;
+    if (!caption.isEmpty()) {
+        drawTextLine(painter, caption, Face::Regular, page.picture ? 10.0 : 12.0,
                      page.picture ? kCaptionY : kCaptionInPlaceY, kLeft, kPictureWidth);
     }
 }
@@ -158,8 +164,16 @@ void drawKey(QPainter& painter, const std::vector<KeyRow>& key) {
     }
 }
 
-void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, std::size_t number, std::size_t count) {
-    drawTextLine(painter, upperBrand, Face::Bold, 10.0, kBrandY);
+}  // namespace
+
+QRectF pictureBox() { return {kLeft, kPageHeight - kPictureTop, kPictureWidth, kPictureHeight}; }
+
+QSizeF sheetSize() { return {kPageWidth, kPageHeight}; }
+
+void drawPage(QPainter& painter, const Page& page, const QString& brand, std::size_t number, std::size_t count,
+              double paperScale) {
+    // Case mapping of QString is Unicode's own, independent of the locale.
+    drawTextLine(painter, brand.toUpper(), Face::Bold, 10.0, kBrandY);
     drawTextLine(painter, page.title, Face::Bold, 27.0, kTitleY);
     drawTextLine(painter, page.subtitle, Face::Regular, 12.0, kSubtitleY);
     for (qsizetype i = 0; i < page.lines.size(); ++i) {
@@ -167,12 +181,14 @@ void drawPage(QPainter& painter, const Page& page, const QString& upperBrand, st
         drawRule(painter, baseline - kRuleBelowBaseline);
         drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
     }
-    drawPicture(painter, page);
+    drawPicture(painter, page, paperScale);
     drawKey(painter, page.key);
     const std::string counter =
         text::integer(static_cast<std::int64_t>(number)) + " / " + text::integer(static_cast<std::int64_t>(count));
     drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0, kFooterY);
 }
+
+namespace {
 
 // A PDF with an empty page tree. A painter on a QPdfWriter always opens a
 // first page, so a document without pages is written out directly.
@@ -193,8 +209,6 @@ QByteArray documentWithoutPages() {
 }
 
 }  // namespace
-
-QRectF pictureBox() { return {kLeft, kPageHeight - kPictureTop, kPictureWidth, kPictureHeight}; }
 
 QByteArray data(std::span<const Page> pages, const QString& brand) {
     if (pages.empty()) {
@@ -220,13 +234,11 @@ QByteArray data(std::span<const Page> pages, const QString& brand) {
         if (!painter.begin(&writer)) {
             throw DocumentError();
         }
-        // Case mapping of QString is Unicode's own, independent of the locale.
-        const QString upperBrand = brand.toUpper();
         for (std::size_t k = 0; k < pages.size(); ++k) {
             if (k > 0 && !writer.newPage()) {
                 throw DocumentError();
             }
-            drawPage(painter, pages[k], upperBrand, k + 1, pages.size());
+            drawPage(painter, pages[k], brand, k + 1, pages.size());
         }
         if (!painter.end()) {
             throw DocumentError();

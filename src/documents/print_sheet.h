@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,6 +46,10 @@ struct Page {
     // A page with a picture or a key holds at most 11 body lines.
     Picture picture = {};
     QString caption = {};
+    // The picture's scale on A4 as N of "1:N" (1 is true size): with a picture,
+    // the line under it gives the scale printed, "Scale 1:1" or "Scale 1:2.35",
+    // in place of the caption. 0: no scale line.
+    double scaleDenominator = 0.0;
     std::vector<KeyRow> key = {};  // beside the picture, top to bottom; at most kKeyRows
 };
 
@@ -56,6 +61,16 @@ QRectF pictureBox();
 inline constexpr int kKeyRows = 20;
 // Width of a key row's text, after its swatch: longer rows are squeezed to it.
 inline constexpr double kKeyTextWidth = 151.0;
+
+// The sheet's size in points: A4 portrait, 595 × 842.
+QSizeF sheetSize();
+
+// Draws one page onto `painter` in the sheet's points (origin at the sheet's
+// top-left corner, one unit a point), with `brand` in upper case and the
+// counter "number / count". `paperScale` is how much the sheet is shrunk on
+// the paper it lands on (1 on A4): the scale line gives the scale printed.
+void drawPage(QPainter& painter, const Page& page, const QString& brand, std::size_t number, std::size_t count,
+              double paperScale = 1.0);
 
 // The complete PDF: one page per entry, in order, with `brand` in upper case at
 // the top of each. No pages gives a valid document without pages. Needs a

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include "desk/design_files.h"
@@ -252,11 +251,10 @@ TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
     // The save dialog: "march.csv" typed in the PDF dialog writes march.csv.pdf,
     // and the next save dialog opens in that folder.
     onDialog([&](QFileDialog* dialog) {
-        // Typed into the name field, which has the focus, as the operator would.
+        // Put into the name field, which has the focus, as the operator would type it.
         auto* nameField = qobject_cast<QLineEdit*>(dialog->focusWidget());
         ASSERT_NE(nameField, nullptr);
-        QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(nameField, qtPath(documents / "march.csv"));
+        nameField->setText(qtPath(documents / "march.csv"));
         QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
     });
     board.exportDocument(DocumentKind::WorkOrder);

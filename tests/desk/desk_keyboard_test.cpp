@@ -399,12 +399,12 @@ TEST(Shortcuts, SavesAreRefusedWhileASaveRunsAndImportsAreTaken) {
     focus->setFocus();
     QApplication::processEvents();
 
-    key(focus, Qt::Key_P, Qt::ControlModifier);
+    key(focus, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(desk.board.saving());
     // The outcome waits for this thread's event loop: until then a shortcut
     // that would save again is refused. The save holds the queue it writes,
     // so an import may replace the queue meanwhile.
-    key(focus, Qt::Key_P, Qt::ControlModifier);
+    key(focus, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     key(focus, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(desk.saves, std::vector<bool>{true});
@@ -429,7 +429,7 @@ TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {
 
     key(focus, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(desk.imports, 1);
-    key(focus, Qt::Key_P, Qt::ControlModifier);
+    key(focus, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     key(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(desk.saves, (std::vector<bool>{true, false}));
 
@@ -441,7 +441,7 @@ TEST(Shortcuts, EachActsAndIsNamedInItsTooltip) {
 
     const auto tip = [](QWidget* w) { return w->toolTip().toStdString(); };
     EXPECT_NE(tip(desk.board.importButton()).find("Ctrl+O"), std::string::npos);
-    EXPECT_NE(tip(desk.board.setupPanel()->pdfButton()).find("Ctrl+P"), std::string::npos);
+    EXPECT_NE(tip(desk.board.setupPanel()->pdfButton()).find("Ctrl+Shift+P"), std::string::npos);
     EXPECT_NE(tip(desk.board.setupPanel()->csvButton()).find("Ctrl+Shift+E"), std::string::npos);
     EXPECT_NE(tip(desk.board.previewPane()->findChild<QPushButton*>()).find("Space"), std::string::npos);
 

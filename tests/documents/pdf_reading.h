@@ -106,6 +106,25 @@ public:
         }
         int width() const { return image.width(); }
         int height() const { return image.height(); }
+        // The share of pixels of the same size `other` differs from by more
+        // than `fuzz` (0-255) in a colour channel; 1 when the sizes differ.
+        double differingShare(const Raster& other, int fuzz) const {
+            if (width() != other.width() || height() != other.height()) {
+                return 1.0;
+            }
+            std::int64_t differing = 0;
+            for (int row = 0; row < height(); ++row) {
+                for (int column = 0; column < width(); ++column) {
+                    const Rgb a = pixel(column, row);
+                    const Rgb b = other.pixel(column, row);
+                    if (std::abs(a.red - b.red) > fuzz || std::abs(a.green - b.green) > fuzz ||
+                        std::abs(a.blue - b.blue) > fuzz) {
+                        ++differing;
+                    }
+                }
+            }
+            return static_cast<double>(differing) / (static_cast<double>(width()) * height());
+        }
     };
     Raster render(int index, double dpi) const {
         const std::unique_ptr<poppler::page> page(document_->create_page(index));

@@ -1,0 +1,248 @@
+// Printing from the window, through the print service: the test queue that
+// scripts/run-tests.sh sets up is a PDF printer (LOOMVANE_TEST_PRINTER) that
+// writes each job as a file into LOOMVANE_TEST_PRINTER_OUT, read back here
+// through poppler. Its fonts come out re-encoded, so pages are compared as
+// pixels, not as text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPageRanges>
+#include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cups/cups.h>
+#include <optional>
+#include <string>
+
+#include "desk/hoopboard.h"
+#include "desk/job_queue.h"
+#include "desk/print_job.h"
+#include "documents/pdf_reading.h"
+
+namespace loomvane {
+namespace {
+
+using testing::PdfReading;
+
+// ---- which pages the dialog's choice means
+
+TEST(ChosenPages, FollowTheDialogsChoiceOfAllARangeOrTheCurrentDesign) {
+    QPrinter printer;
+    printer.setFromTo(1, 5);
+    EXPECT_EQ(chosenPages(printer, 5, 3), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    printer.setPrintRange(QPrinter::CurrentPage);
+    EXPECT_EQ(chosenPages(printer, 5, 3), std::vector<std::size_t>{3});
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3,5,9")));
+    EXPECT_EQ(chosenPages(printer, 5, 0), (std::vector<std::size_t>{1, 2, 4}));
+}
+
+// ---- the window and the print service
+
+struct TestPrinter {
+    QString name;
+    QDir out;
+};
+
+// The test queue, or nothing where the machine has none. Under CI the test
+// command always sets one up, so its absence there is a failure.
+std::optional<TestPrinter> testPrinter() {
+    const QString name = qEnvironmentVariable("LOOMVANE_TEST_PRINTER");
+    const QString out = qEnvironmentVariable("LOOMVANE_TEST_PRINTER_OUT");
+    if (name.isEmpty() || out.isEmpty()) {
+        return std::nullopt;
+    }
+    return TestPrinter{name, QDir(out)};
+}
+
+#define NEED_TEST_PRINTER(printer)                                                                           \
+    const std::optional<TestPrinter> printer = testPrinter();                                               \
+    if (!printer) {                                                                                          \
+        if (qEnvironmentVariable("CI") == QStringLiteral("true")) {                                          \
+            FAIL() << "CI runs the print tests: scripts/run-tests.sh sets up LOOMVANE_TEST_PRINTER";         \
+        }                                                                                                    \
+        GTEST_SKIP() << "No test printer: scripts/run-tests.sh sets one up (CUPS with a cups-pdf queue, "    \
+                        "LOOMVANE_TEST_PRINTER and LOOMVANE_TEST_PRINTER_OUT)";                              \
+    }
+
+// Jobs of `printer` the print service has not finished.
+int activeJobs(const QString& printer) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs(&jobs, printer.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
+// The printed files in the printer's folder.
+QStringList printedFiles(const TestPrinter& printer) {
+    return printer.out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// The file a job started after `before` was listed: waits until the print
+// service has finished every job of the printer and the file is there.
+std::optional<QByteArray> nextPrintedFile(const TestPrinter& printer, const QStringList& before, int limitMs = 60'000) {
+    QString found;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            for (const QString& file : printedFiles(printer)) {
+                if (!before.contains(file)) {
+                    found = file;
+                }
+            }
+            return !found.isEmpty() && activeJobs(printer.name) == 0;
+        },
+        limitMs);
+    QFile file(printer.out.filePath(found));
+    if (!done || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+bool run(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// The window with the shipped samples, printing to the test queue chosen by
+// name where the operator would pick it in the dialog.
+struct PrintingDesk {
+    Hoopboard board;
+    int dialogs = 0;
+
+    explicit PrintingDesk(const QString& printer) {
+        board.setSampleFolders({QStringLiteral(LOOMVANE_BUILT_SAMPLES)});
+        board.controller()->setPrintChooser([this, printer](QPrinter& chosen) {
+            ++dialogs;
+            chosen.setPrinterName(printer);
+            return true;
+        });
+        board.show();
+        QApplication::setActiveWindow(&board);
+        board.activateWindow();
+        QApplication::processEvents();
+    }
+    void pressPrint() { QTest::keyClick(board.queueColumn()->list(), Qt::Key_P, Qt::ControlModifier); }
+    bool finished() {
+        return QTest::qWaitFor([&] { return !board.saving() && !board.controller()->printing(); }, 60'000);
+    }
+};
+
+TEST(Printing, TheQueuePrintsByCtrlPAsTheWorkOrderPdfPageForPage) {
+    NEED_TEST_PRINTER(printer);
+    PrintingDesk desk(printer->name);
+    const std::size_t count = desk.board.state().designs().size();
+    ASSERT_EQ(count, 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
+    const QStringList before = printedFiles(*printer);
+
+    desk.pressPrint();
+    EXPECT_EQ(desk.dialogs, 1);
+    EXPECT_EQ(desk.board.state().status().toStdString(), "Printing 3 pages on " + printer->name.toStdString() + "\u2026");
+    EXPECT_TRUE(desk.board.controller()->printing());
+    ASSERT_TRUE(desk.finished());
+    EXPECT_EQ(desk.board.state().status().toStdString(), "Sent 3 pages to " + printer->name.toStdString());
+    const std::optional<QByteArray> printed = nextPrintedFile(*printer, before);
+    ASSERT_TRUE(printed) << "no file from the print service in " << printer->out.path().toStdString();
+
+    QTemporaryDir folder;
+    desk.board.setSaveChooser([&](const QString& name, DocumentKind) { return folder.filePath(name); });
+    desk.board.exportDocument(DocumentKind::WorkOrder);
+    ASSERT_TRUE(desk.finished());
+    QFile saved(folder.filePath(QStringLiteral("Work orders.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+
+    const PdfReading paper(*printed);
+    const PdfReading pdf(saved.readAll());
+    ASSERT_TRUE(paper.opened());
+    ASSERT_EQ(paper.pageCount(), static_cast<int>(count));
+    for (int k = 0; k < paper.pageCount(); ++k) {
+        // Only glyph edges differ: the print service writes the text anew.
+        EXPECT_LT(paper.render(k, 50).differingShare(pdf.render(k, 50), 26), 0.03) << "page " << k + 1;
+    }
+}
+
+TEST(Printing, ToAStoppedPrinterSaysSoAndThePagesWaitInItsQueue) {
+    NEED_TEST_PRINTER(printer);
+    PrintingDesk desk(printer->name);
+    const std::vector<DesignId> queue = [&] {
+        std::vector<DesignId> ids;
+        for (const SharedDesign& d : desk.board.state().designs()) {
+            ids.push_back(d->design.id());
+        }
+        return ids;
+    }();
+    const QStringList before = printedFiles(*printer);
+    ASSERT_TRUE(run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Out of paper"), printer->name}));
+    // The printer is started again however the test ends.
+    const auto restart = qScopeGuard([&] { run(QStringLiteral("cupsenable"), {printer->name}); });
+
+    desk.pressPrint();
+    ASSERT_TRUE(desk.finished());
+    EXPECT_EQ(desk.board.state().status().toStdString(),
+              printer->name.toStdString() + " is stopped (Out of paper): 3 pages wait in its queue");
+    std::vector<DesignId> after;
+    for (const SharedDesign& d : desk.board.state().designs()) {
+        after.push_back(d->design.id());
+    }
+    EXPECT_EQ(after, queue);
+    EXPECT_EQ(activeJobs(printer->name), 1);
+
+    // Started again, the printer prints what waited.
+    ASSERT_TRUE(run(QStringLiteral("cupsenable"), {printer->name}));
+    const std::optional<QByteArray> printed = nextPrintedFile(*printer, before);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(PdfReading(*printed).pageCount(), 3);
+}
+
+TEST(Printing, ClosingWhileThePagesAreDrawnSaysSoAndClosesOnceTheyAreSent) {
+    NEED_TEST_PRINTER(printer);
+    PrintingDesk desk(printer->name);
+    const QStringList before = printedFiles(*printer);
+    desk.pressPrint();
+    ASSERT_TRUE(desk.board.controller()->printing());
+    const QString printing = desk.board.state().status();
+
+    EXPECT_FALSE(desk.board.close());
+    EXPECT_EQ(desk.board.state().status(), closingWhilePrintingText(printing));
+    EXPECT_TRUE(desk.board.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.board.isVisible(); }, 60'000));
+    EXPECT_TRUE(nextPrintedFile(*printer, before)) << "the pages reached the print service";
+}
+
+TEST(Printing, CancelInTheDialogDoesNothing) {
+    NEED_TEST_PRINTER(printer);
+    PrintingDesk desk(printer->name);
+    desk.board.controller()->setPrintChooser([&](QPrinter&) {
+        ++desk.dialogs;
+        return false;
+    });
+    const QString status = desk.board.state().status();
+    const QStringList before = printedFiles(*printer);
+    desk.pressPrint();
+    EXPECT_EQ(desk.dialogs, 1);
+    EXPECT_FALSE(desk.board.controller()->printing());
+    EXPECT_EQ(desk.board.state().status().toStdString(), status.toStdString());
+    EXPECT_EQ(activeJobs(printer->name), 0);
+    EXPECT_EQ(printedFiles(*printer), before);
+}
+
+// Run with the print service out of reach (CUPS_SERVER naming no server), as
+// on a machine without a printer.
+TEST(WithoutPrinters, PrintSaysNoPrinterIsSetUpAndAsksNothing) {
+    if (!qEnvironmentVariable("CUPS_SERVER").startsWith(QStringLiteral("/nonexistent"))) {
+        GTEST_SKIP() << "Runs as desk_print_without_printers, with CUPS_SERVER naming no server";
+    }
+    PrintingDesk desk(QStringLiteral("Office-Laser"));
+    ASSERT_EQ(desk.board.state().designs().size(), 3u);
+    desk.pressPrint();
+    EXPECT_EQ(desk.dialogs, 0);
+    EXPECT_FALSE(desk.board.controller()->printing());
+    EXPECT_EQ(desk.board.state().status().toStdString(), "No printer is set up");
+    EXPECT_EQ(desk.board.state().designs().size(), 3u);
+}
+
+}  // namespace
+}  // namespace loomvane
