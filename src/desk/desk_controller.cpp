@@ -15,7 +15,6 @@
 #include <unordered_set>
 
 #include "costing/number_text.h"
-#include "desk/queue_edits.h"
 #include "import/design_memory.h"
 #include "preview/replay.h"
 
@@ -320,7 +319,7 @@ void DeskController::moveDesign(int from, int to) {
     history_.push(new MoveDesign(state_, from, to));
 }
 
-std::function<void(std::vector<SharedDesign>)> DeskController::releaser() {
+Release DeskController::releaser() {
     return [this](std::vector<SharedDesign> designs) { release(std::move(designs)); };
 }
 

@@ -1,6 +1,7 @@
 // What the desk window does, apart from showing it: the jobs (import, save,
 // the replay's timer, letting a replaced queue go) and one QAction per command,
-// whose shortcut, tooltip and enabled state are kept here in one place.
+// whose shortcut, tooltip and enabled state are kept here in one place. The
+// queue's edits (add, remove, move) are undoable steps on its QUndoStack.
 //
 // Every job is a QFuture run by QtConcurrent on Qt's shared pool, watched by a
 // QFutureWatcher whose signals bring its progress and outcome back to the GUI
@@ -22,6 +23,7 @@
 
 #include "desk/desk_state.h"
 #include "desk/print_job.h"
+#include "desk/queue_edits.h"
 #include "desk/save_job.h"
 #include "import/read_designs.h"
 
@@ -63,7 +65,6 @@ public:
     QAction* undoAction() const { return undo_; }          // Ctrl+Z
     QAction* redoAction() const { return redo_; }          // Ctrl+Shift+Z
     QList<QAction*> queueActions() const;
-    const QUndoStack& history() const { return history_; }
     static constexpr int kUndoSteps = 100;
 
     // The import dialog, then what was chosen appended to the queue.
@@ -144,7 +145,7 @@ private:
     // takes long enough to free that the window would stall.
     void release(std::vector<SharedDesign> designs);
     // release(), for the queue's edits to give back the designs they kept.
-    std::function<void(std::vector<SharedDesign>)> releaser();
+    Release releaser();
 
     DeskState state_;
     Chooser chooser_;

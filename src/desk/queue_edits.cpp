@@ -89,9 +89,7 @@ RemoveDesign::RemoveDesign(DeskState& state, int row, const QString& undoKeys, R
 
 void RemoveDesign::apply() { entries_ = state_.takeDesigns(row_, 1); }
 
-void RemoveDesign::revert() {
-    state_.insertDesigns(row_, entries_);
-}
+void RemoveDesign::revert() { state_.insertDesigns(row_, entries_); }
 
 // ---- move
 
