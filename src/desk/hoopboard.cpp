@@ -180,7 +180,12 @@ void Hoopboard::changeEvent(QEvent* event) {
     }
 }
 
-Hoopboard::~Hoopboard() = default;
+Hoopboard::~Hoopboard() {
+    // Closing a window that is still shown takes the focus from its widgets,
+    // and a stepper left mid-entry commits then: the state's change must not
+    // reach this window, which is no longer whole.
+    disconnect(&state(), nullptr, this, nullptr);
+}
 
 void Hoopboard::setChooser(Chooser chooser) {
     controller_->setChooser(chooser ? DeskController::Chooser([this, chooser] { return chooser(this); })
