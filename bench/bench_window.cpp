@@ -5,11 +5,18 @@
 // Saving the work order of the shop's real designs (../shared/designs) is
 // measured likewise, from the click until its status is shown.
 //
+// The queue's edits are measured in windows of their own: 10,000 designs
+// added to a queue of 10,000, a row removed, put back and moved in a queue of
+// 100,000, and a queue of 10,000 scrolled from end to end with its pictures.
+//
 // The queue holds the largest realistic DST (5.33 million fill and satin
 // stitches), the worst DST the reader accepts for painting (5.33 million long
 // jumps across the design) and a small badge.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -27,8 +34,10 @@
 #include <vector>
 
 #include "desk/hoopboard.h"
+#include "desk/job_queue.h"
 #include "desk/setup_panel.h"
 #include "preview/preview_pane.h"
+#include "preview/thumbnails.h"
 #include "preview/stitch_canvas.h"
 #include "synthetic_designs.h"
 #include "worst_designs.h"
@@ -311,6 +320,135 @@ void windowCloseDuringSave(benchmark::State& state) {
     }
 }
 BENCHMARK(windowCloseDuringSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+// ---- the queue's edits
+
+// `count` small designs (a zigzag of 200 stitches in 3 passes), each named and
+// sourced as if read from its own file.
+std::vector<loomvane::SharedDesign> smallDesigns(int count, const std::string& prefix) {
+    loomvane::Design design("zigzag.dst");
+    for (int pass = 0; pass < 3; ++pass) {
+        design.colors += pass > 0 ? 1 : 0;
+        for (int i = 0; i < 200; ++i) {
+            design.add(4 + (i % 5), i % 2 == 0 ? 30 : -30, false);
+        }
+    }
+    std::vector<loomvane::SharedDesign> designs;
+    designs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // A design of its own, with its own identity.
+        const std::string name = prefix + std::to_string(i) + ".dst";
+        designs.push_back(loomvane::queued(loomvane::Design(name, design.moves, design.colors), "/queue/" + name));
+    }
+    return designs;
+}
+
+// A window of its own with `rows` designs in its queue, laid out and painted.
+struct QueueWindow {
+    loomvane::Hoopboard board;
+    explicit QueueWindow(int rows) {
+        board.setSampleFolders({});
+        board.state().applyImport(loomvane::ImportResult{smallDesigns(rows, "queued "), 0});
+        board.show();
+        settleFor(3'000);
+    }
+    QListView* list() { return board.queueColumn()->list(); }
+    static void settleFor(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+};
+
+// Until `ms` have passed since the action: the list's layout and pictures
+// that follow an edit are counted in.
+std::function<bool()> after(int ms) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [clock, ms] { return clock->elapsed() >= ms; };
+}
+
+void queueAddTenThousandToTenThousand(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / "loomvane-bench-add";
+    fs::remove_all(folder);
+    for (int i = 0; i < 10'000; ++i) {
+        const fs::path sub = folder / ("part " + std::to_string(i / 500));
+        fs::create_directories(sub);
+        loomvane::bench::writeFile(sub / ("added " + std::to_string(i) + ".dst"), loomvane::bench::syntheticDst(1'200));
+    }
+    double longest = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QueueWindow w(10'000);
+        state.ResumeTiming();
+        bool finished = false;
+        auto connection = QObject::connect(&w.board, &loomvane::Hoopboard::importFinished, [&] { finished = true; });
+        longest = longer(longest, longestGapMs([&] { w.board.controller()->addItems({folder}); },
+                                               [&, settled = std::function<bool()>()]() mutable {
+                                                   if (finished && !settled) {
+                                                       settled = after(2'000);
+                                                   }
+                                                   return finished && settled();
+                                               }));
+        QObject::disconnect(connection);
+        rows = w.board.state().designs().size();
+    }
+    fs::remove_all(folder);
+    if (rows != 20'000) {
+        state.SkipWithError("the 10,000 designs were not added");
+    }
+    report(state, longest);
+}
+BENCHMARK(queueAddTenThousandToTenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// In a queue of 100,000: the middle row removed, put back, moved down and
+// up, the last row removed; each followed for a second.
+void queueEditsInAHundredThousand(benchmark::State& state) {
+    QueueWindow w(100'000);
+    loomvane::DeskController& desk = *w.board.controller();
+    double longest = 0;
+    for (auto _ : state) {
+        w.board.state().chooseRow(w.board.state().designs()[50'000]->design.id());
+        QueueWindow::settleFor(500);
+        for (QAction* edit : {desk.removeAction(), desk.undoAction(), desk.moveDownAction(), desk.moveUpAction()}) {
+            longest = longer(longest, longestGapMs([&] { edit->trigger(); }, after(1'000)));
+        }
+        w.board.state().chooseRow(w.board.state().designs().back()->design.id());
+        QueueWindow::settleFor(500);
+        longest = longer(longest, longestGapMs([&] { desk.removeAction()->trigger(); }, after(1'000)));
+    }
+    if (w.board.state().designs().size() != 99'999) {
+        state.SkipWithError("the edits did not leave 99,999 designs");
+    }
+    report(state, longest);
+}
+BENCHMARK(queueEditsInAHundredThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A queue of 10,000 scrolled from top to bottom, a page every 16 ms, each
+// page's pictures painted on workers meanwhile.
+void queueScrollTenThousandWithPictures(benchmark::State& state) {
+    QueueWindow w(10'000);
+    QScrollBar* bar = w.list()->verticalScrollBar();
+    double longest = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        QueueWindow::settleFor(200);
+        longest = longer(longest, longestGapMs(
+                                      [&] {
+                                          while (bar->value() < bar->maximum()) {
+                                              bar->setValue(bar->value() + bar->pageStep());
+                                              runOneFrame();
+                                          }
+                                      },
+                                      after(500)));
+    }
+    state.counters["thumbnail_bytes_kept"] = static_cast<double>(w.board.queueColumn()->thumbnails()->keptBytes());
+    state.counters["thumbnail_budget_bytes"] = static_cast<double>(loomvane::Thumbnails::kBudgetBytes);
+    report(state, longest);
+}
+BENCHMARK(queueScrollTenThousandWithPictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pass picker of a design declaring 5.3 million passes (a colour change
 // in every record of a damaged file), opened: target 100 ms.

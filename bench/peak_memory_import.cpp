@@ -6,19 +6,25 @@
 //   queue  three imports of the same 10,000 designs in a row, then one of 10:
 //          after each, resident memory against 1.1 x (the new queue + the
 //          idle window) + 50 MB, and the peak of each import against the first
-//          import that replaced a queue (target: no more than 10 % above it).
+//          import that replaced a queue (target: no more than 10 % above it);
+//   edits  three large designs imported, one removed: its memory stays while
+//          its undo step is kept, and goes back to the system once the step
+//          falls out of the history (more edits than it keeps); another
+//          removed, then the queue replaced by an import: back again.
+//          Target: each time at least 80 % of the design's bytes returned.
 //
 // The imports go through a real Hoopboard: reading on the pool thread the
 // window uses, the result applied on the GUI thread, the old queue given back
 // where the window gives it back. The allocator is set as the program's main()
 // sets it, and nothing else.
 //
-// Usage: peak_memory_import [walk|queue] [designs folder]. The designs folder
+// Usage: peak_memory_import [walk|queue|edits] [designs folder]. The designs folder
 // defaults to ../shared/designs (real designs, copied over and over into a
 // temporary folder); where it is missing, or named "synthetic", synthetic DSTs
 // of 300 to 5,000 stitches stand in (the suite's test, about 1 GB a queue).
 // Exits 1 when a target is missed.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThreadPool>
@@ -212,6 +218,61 @@ int queueMemory(const fs::path& root, const fs::path& designs) {
     return ok ? 0 : 1;
 }
 
+// Runs the event loop for two seconds, long enough for the pictures a worker
+// is painting of the designs let go of to end, and for the designs to be
+// freed where the window frees them.
+void settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2'000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+int editMemory(const fs::path& root) {
+    const fs::path folder = root / "large";
+    fs::create_directories(folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const char* name : {"1.dst", "2.dst", "3.dst"}) {
+        writeAt(fd, name, syntheticDst(1'500'000));
+    }
+    ::close(fd);
+    const fs::path few = designFolder(root, sourceDesigns("synthetic"), 4);
+    loomvane::Hoopboard board;
+    board.setSampleFolders({});
+    board.show();
+    importThroughWindow(board, folder);
+    loomvane::DeskController& desk = *board.controller();
+    const auto designBytes = static_cast<long long>(queueBytes({board.state().designs().front()}));
+    bool ok = true;
+    const auto check = [&](const char* what, long long before, bool returned) {
+        settle();
+        const long long after = statusBytes("VmRSS");
+        const double share = static_cast<double>(before - after) / static_cast<double>(designBytes);
+        std::printf("%s: %.1f MB -> %.1f MB resident, %.0f %% of the design's %.1f MB returned (target %s)\n", what,
+                    mb(before), mb(after), 100 * share, mb(designBytes), returned ? ">= 80 %" : "kept, < 20 %");
+        ok = ok && (returned ? share >= 0.8 : share < 0.2);
+    };
+
+    settle();
+    long long before = statusBytes("VmRSS");
+    desk.removeAction()->trigger();
+    check("removed, its undo step kept", before, false);
+    // Moves of the design left at the top, until the removal falls out of the history.
+    for (int step = 0; step < loomvane::DeskController::kUndoSteps; ++step) {
+        (step % 2 == 0 ? desk.moveDownAction() : desk.moveUpAction())->trigger();
+    }
+    check("its undo step dropped", before, true);
+
+    before = statusBytes("VmRSS");
+    desk.removeAction()->trigger();
+    importThroughWindow(board, few);
+    // The import replaced two large designs: the removed one and the one left.
+    check("another removed, then the queue replaced", before - designBytes, true);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +291,8 @@ int main(int argc, char** argv) {
         result = walkMemory(root);
     } else if (mode == "queue") {
         result = queueMemory(root, designs);
+    } else if (mode == "edits") {
+        result = editMemory(root);
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

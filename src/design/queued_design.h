@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,18 @@ namespace loomvane {
 struct QueuedDesign {
     Design design;
     DesignFigures figures;  // design.figures(), gathered once
+    // The standardized absolute path of the file it was read from (the
+    // identity that keeps a file from entering the queue twice); empty for a
+    // design that came from no file.
+    std::string source;
 };
 
 using SharedDesign = std::shared_ptr<const QueuedDesign>;
 
 // The design with its figures, gathered now (one walk over the movements).
-inline SharedDesign queued(Design design) {
+inline SharedDesign queued(Design design, std::string source = {}) {
     const DesignFigures figures = design.figures();
-    return std::make_shared<const QueuedDesign>(QueuedDesign{std::move(design), figures});
+    return std::make_shared<const QueuedDesign>(QueuedDesign{std::move(design), figures, std::move(source)});
 }
 
 // Copies of plain designs as queue entries, in order, for callers that hold

@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "costing/number_text.h"
 #include "import/design_memory.h"
@@ -49,7 +51,19 @@ DeskController::DeskController(QObject* parent)
       schedule_(command(QStringLiteral("Schedule CSV\u2026"), QStringLiteral("Save the schedule CSV"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E))),
       replay_(command(QStringLiteral("Replay"), QStringLiteral("Replay or pause"), QKeySequence(Qt::Key_Space))),
-      quit_(command(QStringLiteral("Quit"), QStringLiteral("Quit"), quitKeys())) {
+      quit_(command(QStringLiteral("Quit"), QStringLiteral("Quit"), quitKeys())),
+      add_(command(QStringLiteral("Add designs\u2026"), QStringLiteral("Add designs to the queue"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O))),
+      remove_(command(QStringLiteral("Remove from queue"), QStringLiteral("Remove the design from the queue"),
+                      QKeySequence(Qt::Key_Delete))),
+      moveUp_(command(QStringLiteral("Move up"), QStringLiteral("Move the design up"),
+                      QKeySequence(Qt::ALT | Qt::Key_Up))),
+      moveDown_(command(QStringLiteral("Move down"), QStringLiteral("Move the design down"),
+                        QKeySequence(Qt::ALT | Qt::Key_Down))),
+      undo_(command(QStringLiteral("Undo"), QStringLiteral("Undo the last queue edit"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Z))),
+      redo_(command(QStringLiteral("Redo"), QStringLiteral("Redo the queue edit"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))) {
     ignoreFileSizeSignal();
     connect(import_, &QAction::triggered, this, &DeskController::pickDesigns);
     connect(cancel_, &QAction::triggered, this, &DeskController::cancelImport);
@@ -73,6 +87,24 @@ DeskController::DeskController(QObject* parent)
     replayTimer_.setInterval(kReplayStepMs);
     connect(&replayTimer_, &QTimer::timeout, this, &DeskController::stepReplay);
     connect(&state_, &DeskState::changed, this, &DeskController::enableCommands);
+
+    // ---- the queue's edits
+    remove_->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    history_.setUndoLimit(kUndoSteps);
+    connect(add_, &QAction::triggered, this, &DeskController::pickMoreDesigns);
+    // Delete and Backspace in a text field edit the text.
+    connect(remove_, &QAction::triggered, this, [this] {
+        if (!isTextField(QApplication::focusWidget())) {
+            removeCurrent();
+        }
+    });
+    connect(moveUp_, &QAction::triggered, this, [this] { moveCurrent(-1); });
+    connect(moveDown_, &QAction::triggered, this, [this] { moveCurrent(1); });
+    connect(undo_, &QAction::triggered, &history_, &QUndoStack::undo);
+    connect(redo_, &QAction::triggered, &history_, &QUndoStack::redo);
+    connect(&history_, &QUndoStack::indexChanged, this, &DeskController::enableCommands);
+    // A replaced queue (an import, the samples) has no edits to undo.
+    connect(&state_, &DeskState::queueChanged, &history_, &QUndoStack::clear);
     enableCommands();
 }
 
@@ -96,8 +128,10 @@ QAction* DeskController::command(const QString& text, const QString& tip, const 
 }
 
 QList<QAction*> DeskController::actions() const {
-    return {import_, cancel_, workOrder_, print_, schedule_, replay_, quit_};
+    return QList<QAction*>{import_, cancel_, workOrder_, print_, schedule_, replay_, quit_} + queueActions();
 }
+
+QList<QAction*> DeskController::queueActions() const { return {add_, remove_, moveUp_, moveDown_, undo_, redo_}; }
 
 void DeskController::enableCommands() {
     const bool idle = !state_.busy() && !closing_;
@@ -109,6 +143,15 @@ void DeskController::enableCommands() {
     schedule_->setEnabled(idle && !saving() && shown);
     print_->setEnabled(idle && !printing() && shown);
     replay_->setEnabled(shown);
+
+    const int row = state_.currentRow();
+    const int rows = static_cast<int>(state_.designs().size());
+    add_->setEnabled(idle);
+    remove_->setEnabled(shown && !closing_);
+    moveUp_->setEnabled(row > 0 && !closing_);
+    moveDown_->setEnabled(row >= 0 && row + 1 < rows && !closing_);
+    undo_->setEnabled(history_.canUndo() && !closing_);
+    redo_->setEnabled(history_.canRedo() && !closing_);
 }
 
 // ---- import
@@ -138,6 +181,10 @@ void DeskController::pickDesigns() {
 }
 
 bool DeskController::importItems(std::vector<std::filesystem::path> paths) {
+    return startReading(std::move(paths), false);
+}
+
+bool DeskController::startReading(std::vector<std::filesystem::path> paths, bool adding) {
     if (state_.busy() || closing_) {
         return false;
     }
@@ -150,6 +197,7 @@ bool DeskController::importItems(std::vector<std::filesystem::path> paths) {
         }
     }
     importCancelled_ = false;
+    adding_ = adding;
     state_.beginImport();
     importJob_ = QtConcurrent::run([paths = std::move(paths)](QPromise<ImportResult>& promise) {
         promise.addResult(readDesigns(paths, promise));
@@ -191,11 +239,88 @@ void DeskController::importDone() {
     }
     if (importCancelled_) {
         release(std::move(result.designs));
+    } else if (adding_) {
+        applyAdd(std::move(result));
     } else {
         release(state_.applyImport(std::move(result)));
     }
     importJob_ = {};
     emit importFinished();
+}
+
+// ---- the queue's edits
+
+void DeskController::pickMoreDesigns() {
+    if (!add_->isEnabled() || !chooser_) {
+        return;
+    }
+    const QStringList paths = chooser_();
+    if (paths.isEmpty()) {
+        return;
+    }
+    std::vector<std::filesystem::path> items;
+    for (const QString& path : paths) {
+        items.push_back(localPath(path));
+    }
+    addItems(std::move(items));
+}
+
+bool DeskController::addItems(std::vector<std::filesystem::path> paths) { return startReading(std::move(paths), true); }
+
+void DeskController::applyAdd(ImportResult result) {
+    const auto read = static_cast<std::int64_t>(result.designs.size());
+    if (state_.sample()) {
+        // The samples are not jobs: what was read takes their place.
+        const QString status = addStatus(read, 0, result.failed);
+        release(state_.applyImport(std::move(result), status));
+        return;
+    }
+    std::unordered_set<std::string_view> queued;
+    queued.reserve(state_.designs().size());
+    for (const SharedDesign& entry : state_.designs()) {
+        if (!entry->source.empty()) {
+            queued.insert(entry->source);
+        }
+    }
+    std::vector<SharedDesign> added;
+    std::vector<SharedDesign> already;
+    for (SharedDesign& entry : result.designs) {
+        (queued.contains(entry->source) ? already : added).push_back(std::move(entry));
+    }
+    const QString status = addStatus(static_cast<std::int64_t>(added.size()),
+                                     static_cast<std::int64_t>(already.size()), result.failed);
+    release(std::move(already));
+    if (!added.empty()) {
+        history_.push(new AddDesigns(state_, std::move(added), status, releaser()));
+    }
+    state_.endImport(status);
+}
+
+void DeskController::removeCurrent() {
+    const int row = state_.currentRow();
+    if (row < 0 || closing_) {
+        return;
+    }
+    history_.push(new RemoveDesign(state_, row, undo_->shortcut().toString(QKeySequence::NativeText), releaser()));
+}
+
+void DeskController::moveCurrent(int rows) {
+    const int row = state_.currentRow();
+    if (row >= 0) {
+        moveDesign(row, row + rows);
+    }
+}
+
+void DeskController::moveDesign(int from, int to) {
+    const int rows = static_cast<int>(state_.designs().size());
+    if (from == to || from < 0 || to < 0 || from >= rows || to >= rows || closing_) {
+        return;
+    }
+    history_.push(new MoveDesign(state_, from, to));
+}
+
+Release DeskController::releaser() {
+    return [this](std::vector<SharedDesign> designs) { release(std::move(designs)); };
 }
 
 void DeskController::release(std::vector<SharedDesign> designs) {

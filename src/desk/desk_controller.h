@@ -1,6 +1,7 @@
 // What the desk window does, apart from showing it: the jobs (import, save,
 // the replay's timer, letting a replaced queue go) and one QAction per command,
-// whose shortcut, tooltip and enabled state are kept here in one place.
+// whose shortcut, tooltip and enabled state are kept here in one place. The
+// queue's edits (add, remove, move) are undoable steps on its QUndoStack.
 //
 // Every job is a QFuture run by QtConcurrent on Qt's shared pool, watched by a
 // QFutureWatcher whose signals bring its progress and outcome back to the GUI
@@ -15,12 +16,14 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoStack>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "desk/desk_state.h"
 #include "desk/print_job.h"
+#include "desk/queue_edits.h"
 #include "desk/save_job.h"
 #include "import/read_designs.h"
 
@@ -53,6 +56,30 @@ public:
     QAction* replayAction() const { return replay_; }        // Space: replay or pause
     QAction* quitAction() const { return quit_; }            // Ctrl+Q: close the window
     QList<QAction*> actions() const;
+
+    // ---- the queue's edits, undoable (queue_edits.h)
+    QAction* addAction() const { return add_; }            // Ctrl+Shift+O: "Add designs…"
+    QAction* removeAction() const { return remove_; }      // Delete, Backspace: "Remove from queue"
+    QAction* moveUpAction() const { return moveUp_; }      // Alt+Up
+    QAction* moveDownAction() const { return moveDown_; }  // Alt+Down
+    QAction* undoAction() const { return undo_; }          // Ctrl+Z
+    QAction* redoAction() const { return redo_; }          // Ctrl+Shift+Z
+    QList<QAction*> queueActions() const;
+    static constexpr int kUndoSteps = 100;
+
+    // The import dialog, then what was chosen appended to the queue.
+    void pickMoreDesigns();
+    // Starts reading `paths` on a worker, to be added at the end of the queue:
+    // files already queued (by their standardized path) are left out, the
+    // current design stays current; on the sample queue the result replaces
+    // the samples, as an import does. False while an import runs or the window closes.
+    bool addItems(std::vector<std::filesystem::path> paths);
+    // The current design leaves the queue.
+    void removeCurrent();
+    // The current design moves `rows` rows down (negative: up), within the queue.
+    void moveCurrent(int rows);
+    // The design at `from` moves to row `to` (a row dragged in the list).
+    void moveDesign(int from, int to);
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
@@ -105,6 +132,9 @@ private:
     void enableCommands();
     void showImportProgress();
     void importDone();
+    bool startReading(std::vector<std::filesystem::path> paths, bool adding);
+    // An add's result: new files appended as one undoable step.
+    void applyAdd(ImportResult result);
     void saveDone();
     void printDone();
     // While closing: the window goes once no save or print runs any more.
@@ -114,6 +144,8 @@ private:
     // Lets the designs go on a worker: the last reference to a large queue
     // takes long enough to free that the window would stall.
     void release(std::vector<SharedDesign> designs);
+    // release(), for the queue's edits to give back the designs they kept.
+    Release releaser();
 
     DeskState state_;
     Chooser chooser_;
@@ -122,6 +154,7 @@ private:
     QString importFolder_;
     QString saveFolder_;
     bool importCancelled_ = false;  // the running import's result is dropped
+    bool adding_ = false;           // the running import adds to the queue
     bool closing_ = false;
     QString savingPath_;
     QString printingText_;  // "Printing 12 pages on Office-Laser…" while a print runs
@@ -142,6 +175,15 @@ private:
     QAction* schedule_;
     QAction* replay_;
     QAction* quit_;
+
+    QAction* add_;
+    QAction* remove_;
+    QAction* moveUp_;
+    QAction* moveDown_;
+    QAction* undo_;
+    QAction* redo_;
+    // Last, so its steps go while the release above is still there to take their designs.
+    QUndoStack history_;
 };
 
 // The footer's text while an import runs: "Looking for designs… 2300 files"

@@ -2,8 +2,10 @@
 //
 // One DeskState lives as long as its window. It is read and written on the GUI
 // thread only; every operation that changes something emits changed() once,
-// after the change, and queueChanged() first when the list of designs itself
-// was replaced or extended. The designs are shared and never changed: whoever
+// after the change, and queueChanged() first when the list of designs was
+// replaced or the samples came. A queue edit (designs inserted, taken out or
+// moved) is announced row by row instead, before and after, so a view can
+// follow it without starting over; its changed() comes with finishEdit(). The designs are shared and never changed: whoever
 // holds one (a painting, a save) keeps it alive after the queue lets it go.
 #pragma once
 
@@ -40,7 +42,8 @@ public:
 
     // The selected design, else the first of the queue, else none.
     SharedDesign current() const;
-    // The row of current() in the queue; -1 without one.
+    // The row of current() in the queue; -1 without one. Cheap while the
+    // current design keeps its row.
     int currentRow() const;
 
     // The launch: appends the samples read; nothing else changes.
@@ -55,8 +58,26 @@ public:
     // An import stopped by the operator: busy ends, the status reads "Import
     // cancelled", nothing else changes.
     void cancelImport();
+    // An import's result with a status of the caller's (an add to the sample queue).
+    std::vector<SharedDesign> applyImport(ImportResult result, const QString& status);
+    // An import that changes nothing ends: busy ends, the status reads `status`.
+    void endImport(const QString& status);
     // A queue row chosen: select it and show all passes and the whole path.
     void chooseRow(DesignId id);
+
+    // ---- queue edits, made by the undoable commands (queue_edits.h)
+    // `entries` go in before `row` (the queue's size: at the end).
+    void insertDesigns(int row, std::vector<SharedDesign> entries);
+    // The `count` designs from `row` leave the queue, and are returned.
+    std::vector<SharedDesign> takeDesigns(int row, int count);
+    // The design at `from` moves to row `to`; the others keep their order.
+    void moveDesign(int from, int to);
+    // An edit done: `selection` is selected (all passes and the whole path when
+    // the current design changes), the status reads `status`, one changed().
+    void finishEdit(std::optional<DesignId> selection, const QString& status);
+    // From an edit's first row change until its finishEdit(): a view's own
+    // idea of the current row meanwhile is not the operator's choice.
+    bool editing() const { return editing_; }
 
     void setBand(std::int64_t band);
     void setProgress(double progress);
@@ -73,10 +94,20 @@ public:
 signals:
     void queueChanged();
     void changed();
+    // Rows [first, last] are about to go in / have gone in; the same for out;
+    // the row `from` is about to move to / has moved to row `to`.
+    void designsAboutToBeInserted(int first, int last);
+    void designsInserted(int first, int last);
+    void designsAboutToBeRemoved(int first, int last);
+    void designsRemoved(int first, int last);
+    void designAboutToBeMoved(int from, int to);
+    void designMoved(int from, int to);
 
 private:
     std::vector<SharedDesign> designs_;
     std::optional<DesignId> selection_;
+    mutable int selectedRow_ = -1;  // where the selection was last found
+    bool editing_ = false;
     std::int64_t band_ = -1;
     double progress_ = 1.0;
     bool play_ = false;
@@ -89,5 +120,7 @@ private:
 
 // The status text after an import: "3 imported · 1 unreadable".
 QString importStatus(std::int64_t imported, std::int64_t unreadable);
+// The status text after an add: "3 added · 1 already queued · 0 unreadable".
+QString addStatus(std::int64_t added, std::int64_t alreadyQueued, std::int64_t unreadable);
 
 }  // namespace loomvane

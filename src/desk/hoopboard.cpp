@@ -71,6 +71,7 @@ Hoopboard::Hoopboard(QWidget* parent)
       controller_(new DeskController(this)),
       sampleFolders_(defaultSampleFolders()),
       importButton_(new QPushButton(controller_->importAction()->text(), this)),
+      addButton_(new QPushButton(controller_->addAction()->text(), this)),
       cancelButton_(new QPushButton(controller_->cancelImportAction()->text(), this)),
       queue_(new JobQueueColumn(state(), this)),
       preview_(new PreviewPane(this)),
@@ -102,6 +103,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->addLayout(titleBlock);
     header->addStretch(1);
+    header->addWidget(addButton_, 0, Qt::AlignVCenter);
     header->addWidget(importButton_, 0, Qt::AlignVCenter);
 
     // Main row: the queue, then the preview and the setup column.
@@ -158,6 +160,11 @@ Hoopboard::Hoopboard(QWidget* parent)
     bindButton(setup_->csvButton(), controller_->scheduleAction());
     bindButton(setup_->printButton(), controller_->printAction());
     preview_->replayButton()->setToolTip(controller_->replayAction()->toolTip());
+
+    // The queue's edits: the add button, the row's context menu, a dragged row.
+    bindButton(addButton_, controller_->addAction());
+    queue_->setRowActions({controller_->removeAction(), controller_->moveUpAction(), controller_->moveDownAction()});
+    connect(queue_->model(), &JobQueueModel::moveRequested, controller_, &DeskController::moveDesign);
     connect(controller_, &DeskController::importFinished, this, &Hoopboard::importFinished);
     connect(controller_, &DeskController::saveFinished, this, &Hoopboard::saveFinished);
     connect(controller_, &DeskController::closeRequested, this, [this] { window()->close(); });
@@ -173,7 +180,12 @@ void Hoopboard::changeEvent(QEvent* event) {
     }
 }
 
-Hoopboard::~Hoopboard() = default;
+Hoopboard::~Hoopboard() {
+    // Closing a window that is still shown takes the focus from its widgets,
+    // and a stepper left mid-entry commits then: the state's change must not
+    // reach this window, which is no longer whole.
+    disconnect(&state(), nullptr, this, nullptr);
+}
 
 void Hoopboard::setChooser(Chooser chooser) {
     controller_->setChooser(chooser ? DeskController::Chooser([this, chooser] { return chooser(this); })

@@ -79,6 +79,7 @@ public:
     const QString& saveFolder() const { return controller_->saveFolder(); }
 
     QPushButton* importButton() const { return importButton_; }
+    QPushButton* addButton() const { return addButton_; }  // "Add designs…", beside the import button
     QPushButton* cancelButton() const { return cancelButton_; }
     const QTimer& replayTimer() const { return controller_->replayTimer(); }
     JobQueueColumn* queueColumn() const { return queue_; }
@@ -108,6 +109,7 @@ private:
     bool launched_ = false;
 
     QPushButton* importButton_;
+    QPushButton* addButton_;
     QPushButton* cancelButton_;
     JobQueueColumn* queue_;
     PreviewPane* preview_;

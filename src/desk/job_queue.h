@@ -1,12 +1,16 @@
 // The job queue column: a caption, the list of designs and the drop hint.
 //
 // The list is a QListView over JobQueueModel, painted by JobQueueDelegate, so
-// a queue of thousands of designs costs only the rows in view. The highlight
-// follows the desk's current design, not the view's own selection.
+// a queue of thousands of designs costs only the rows in view, their pictures
+// included. The highlight follows the desk's current design, not the view's
+// own selection. The model follows the desk's queue edits row by row; a row
+// dragged to another place is asked of the desk (moveRequested), which moves
+// it as an undoable edit.
 #pragma once
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
+#include <QAction>
 #include <QLabel>
 #include <QListView>
 #include <QWidget>
@@ -15,6 +19,8 @@
 #include "desk/desk_state.h"
 
 namespace loomvane {
+
+class Thumbnails;
 
 class JobQueueModel : public QAbstractListModel {
     Q_OBJECT
@@ -26,14 +32,29 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // DisplayRole: the design's name; CountLineRole: "5120 stitches · 4 passes";
-    // IsCurrentRole: whether the row is the desk's current design.
+    // IsCurrentRole: whether the row is the desk's current design;
+    // AccessibleTextRole: "cake.dst, 5120 stitches · 4 passes, 3 of 12".
     QVariant data(const QModelIndex& index, int role) const override;
     DesignId designAt(int row) const;
+    const SharedDesign& entryAt(int row) const;
     int highlightedRow() const { return currentRow_; }  // -1: none
+
+    // Rows can be dragged within the list; a move is asked of the desk.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
+                  int destinationChild) override;
+
+signals:
+    // The row `from` dragged to end at row `to`.
+    void moveRequested(int from, int to);
 
 private:
     void reload();
     void followCurrent();
+    void followInsert(int first, int last);
+    void followRemove(int first, int last);
+    void followMove(int from, int to);
 
     DeskState& state_;
     std::vector<QString> names_;
@@ -54,19 +75,31 @@ public:
     static constexpr qreal kCornerRadiusPx = 7;
     static constexpr qreal kHighlightOpacity = 0.13;
 
-    using QAbstractItemDelegate::QAbstractItemDelegate;
+    static constexpr int kPicturePx = 40;     // the design's picture, square
+    static constexpr int kPictureGapPx = 8;   // between the picture and the text
+
+    // Pictures come from `thumbnails`, asked only for the rows painted.
+    explicit JobQueueDelegate(Thumbnails* thumbnails, QObject* parent = nullptr);
+
+    // Where a row's picture sits within the row's rectangle.
+    static QRect pictureRect(const QRect& row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Cheap after the first call for a row: the wrapped height of each name is
-    // kept until the queue or the list's width changes.
+    // Cheap after the first call for a row: the wrapped height of each row's
+    // text is kept, following the rows as they move, until the list's width changes.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void forgetSizes();
+    // The kept heights follow the rows of `model` as they go in, out or move.
+    void follow(const QAbstractItemModel* model);
 
 private:
-    int nameHeight(const QModelIndex& index, int textWidth) const;
+    // The name and the count line, each wrapped to `textWidth`, one above the other.
+    int textHeight(const QModelIndex& index, int textWidth) const;
 
-    mutable std::vector<int> nameHeights_;  // -1: not measured yet
+    Thumbnails* thumbnails_;
+
+    mutable std::vector<int> textHeights_;  // -1: not measured yet
     mutable int measuredWidth_ = -1;
 };
 
@@ -81,6 +114,10 @@ public:
     QLabel* caption() const { return caption_; }  // "SAMPLE QUEUE" / "JOB QUEUE"
     QListView* list() const { return list_; }
     QLabel* hint() const { return hint_; }
+    JobQueueModel* model() const { return model_; }
+    Thumbnails* thumbnails() const { return thumbnails_; }
+    // The commands of a row's context menu; right-clicking a row makes it current first.
+    void setRowActions(QList<QAction*> actions) { rowActions_ = std::move(actions); }
 
 private:
     void showState();
@@ -88,6 +125,8 @@ private:
 
     DeskState& state_;
     bool followingState_ = false;  // the view's current row is being set to the desk's
+    QList<QAction*> rowActions_;
+    Thumbnails* thumbnails_;
     QLabel* caption_;
     QListView* list_;
     JobQueueModel* model_;

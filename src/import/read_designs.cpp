@@ -443,13 +443,17 @@ std::string displayName(std::string_view fileName) {
     return QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toStdString();
 }
 
-// The design with its figures, gathered here on the reading thread; null when unreadable.
-SharedDesign readDesign(int folder, const char* path, std::string_view fileName, std::vector<std::uint8_t>& buffer) {
+// The design with its figures, gathered here on the reading thread; null when
+// unreadable. `source` is the file's standardized path, made only once the
+// design was read.
+SharedDesign readDesign(int folder, const char* path, std::string_view fileName, std::vector<std::uint8_t>& buffer,
+                        const std::function<std::string()>& source) {
     if (!readWholeFile(folder, path, buffer)) {
         return nullptr;
     }
     try {
-        return queued(Design::read(buffer, displayName(fileName)));
+        Design design = Design::read(buffer, displayName(fileName));
+        return queued(std::move(design), source());
     } catch (const JobError&) {
         return nullptr;
     }
@@ -526,14 +530,16 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, QPromise<ImportResu
         SharedDesign design;
         if (folder == kNone) {
             const fs::path& path = paths[tree[candidate].item];
-            design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer);
+            design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer,
+                                [&] { return tree.standardPath(candidate); });
         } else {
             if (folder != openFolderNode) {
                 openFolderFd = openFolder(tree, folder);
                 openFolderNode = folder;
             }
             if (openFolderFd.get() >= 0) {
-                design = readDesign(openFolderFd.get(), tree.name(candidate), tree.rawName(candidate), buffer);
+                design = readDesign(openFolderFd.get(), tree.name(candidate), tree.rawName(candidate), buffer,
+                                    [&] { return tree.standardPath(candidate); });
             }
         }
         if (design) {
@@ -558,7 +564,12 @@ std::vector<SharedDesign> readSamples(const QStringList& folders) {
     for (const QString& name : sampleFileNames()) {
         for (const QString& folder : folders) {
             const fs::path path = localPath(folder) / localPath(name);
-            if (SharedDesign design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer)) {
+            const auto source = [&] {
+                std::error_code error;
+                const fs::path absolute = fs::absolute(path, error);
+                return (error ? path : absolute).lexically_normal().native();
+            };
+            if (SharedDesign design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer, source)) {
                 samples.push_back(std::move(design));
                 break;
             }

@@ -336,6 +336,56 @@ TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
     EXPECT_EQ(desk.currentRow(), 4);
 }
 
+TEST(QueueKeys, DeleteBackspaceAndAltArrowsEditTheQueueAndCtrlZUndoes) {
+    Desk desk;
+    QListView* list = desk.board.queueColumn()->list();
+    list->setFocus();
+    QApplication::processEvents();
+    const auto names = [&] { return testing::namesOf(desk.board.state()); };
+    key(list, Qt::Key_Down);  // two.pes
+    key(list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.dst", "three.dst", "two.pes", "four.dst", "five.pes"}));
+    EXPECT_EQ(list->currentIndex().row(), 2) << "the keys go on from the moved row";
+    key(list, Qt::Key_Up, Qt::AltModifier);
+    key(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"two.pes", "one.dst", "three.dst", "four.dst", "five.pes"}));
+    key(list, Qt::Key_Delete);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.dst", "three.dst", "four.dst", "five.pes"}));
+    EXPECT_EQ(desk.board.state().status(), QString::fromUtf8("Removed two.pes \u00B7 Ctrl+Z puts it back"));
+    key(list, Qt::Key_Backspace);
+    EXPECT_EQ(names(), (std::vector<std::string>{"three.dst", "four.dst", "five.pes"}));
+    key(list, Qt::Key_Z, Qt::ControlModifier);
+    key(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"two.pes", "one.dst", "three.dst", "four.dst", "five.pes"}));
+    EXPECT_EQ(desk.currentRow(), 0);
+    key(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.dst", "three.dst", "four.dst", "five.pes"}));
+}
+
+TEST(QueueKeys, DeleteAndBackspaceInATextFieldEditTheText) {
+    Desk desk;
+    Stepper* order = desk.steppers()[2];
+    typeInto(order, QStringLiteral("123"));
+    key(order, Qt::Key_Backspace);
+    EXPECT_EQ(order->cleanText(), "12");
+    key(order, Qt::Key_Left);
+    key(order, Qt::Key_Delete);
+    EXPECT_EQ(order->cleanText(), "1");
+    EXPECT_EQ(desk.board.state().designs().size(), 5u);
+}
+
+TEST(QueueKeys, EachQueueCommandNamesItsKeysInItsTooltip) {
+    Desk desk;
+    const DeskController& c = *desk.board.controller();
+    const std::pair<QAction*, const char*> commands[] = {
+        {c.addAction(), "Ctrl+Shift+O"}, {c.removeAction(), "Del"},     {c.moveUpAction(), "Alt+Up"},
+        {c.moveDownAction(), "Alt+Down"}, {c.undoAction(), "Ctrl+Z"}, {c.redoAction(), "Ctrl+Shift+Z"}};
+    for (const auto& [action, keys] : commands) {
+        EXPECT_NE(action->toolTip().indexOf(QString::fromLatin1(keys)), -1) << action->toolTip().toStdString();
+    }
+    EXPECT_NE(desk.board.addButton()->toolTip().indexOf(QStringLiteral("Ctrl+Shift+O")), -1);
+}
+
 // ---- shortcuts
 
 TEST(Shortcuts, SavesAreRefusedWhileASaveRunsAndImportsAreTaken) {
@@ -436,7 +486,7 @@ TEST(Accessibility, QueueStepperSliderStatusAndCanvasReadAsShown) {
     ASSERT_NE(table, nullptr);
     QAccessibleInterface* row = table->cellAt(1, 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes"));
+    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes, 2 of 5"));
 
     QAccessibleInterface* speed = accessible(desk.steppers()[1]);
     EXPECT_EQ(speed->role(), QAccessible::SpinBox);

@@ -102,5 +102,45 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         << onWorker.size() << " bytes written, " << here.size() << " built here";
 }
 
+TEST(EndToEnd, DocumentsExportedAfterQueueEditsFollowTheNewOrder) {
+    Hoopboard window;
+    window.setSampleFolders({QStringLiteral(LOOMVANE_BUILT_SAMPLES)});
+    window.show();
+    ASSERT_EQ(window.state().designs().size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
+    DeskController& desk = *window.controller();
+    // Compass mark moved to the top, Dahlia badge removed and put back:
+    // Compass mark, Dahlia badge, Marigold patch.
+    window.state().chooseRow(window.state().designs()[2]->design.id());
+    desk.moveUpAction()->trigger();
+    desk.moveUpAction()->trigger();
+    window.state().chooseRow(window.state().designs()[1]->design.id());
+    desk.removeAction()->trigger();
+    desk.undoAction()->trigger();
+    ASSERT_EQ(window.state().designs()[0]->design.name, "Compass mark.dst");
+
+    QTemporaryDir folder;
+    window.setSaveChooser([&](const QString& name, DocumentKind) { return folder.filePath(name); });
+    desk.scheduleAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
+    desk.workOrderAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.saving(); }));
+
+    QFile csv(folder.filePath("Production schedule.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    ASSERT_EQ(rows.size(), 5);
+    const char* order[] = {"Compass mark.dst", "Dahlia badge.dst", "Marigold patch.pes"};
+    std::unique_ptr<poppler::document> pdf(
+        poppler::document::load_from_file(folder.filePath("Work orders.pdf").toStdString()));
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->pages(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(rows[k + 1].startsWith(QByteArray("\"") + order[k] + "\"")) << rows[k + 1].toStdString();
+        std::unique_ptr<poppler::page> page(pdf->create_page(k));
+        const auto text = page->text().to_utf8();
+        EXPECT_NE(std::string(text.begin(), text.end()).find(order[k]), std::string::npos) << "page " << k + 1;
+    }
+}
+
 }  // namespace
 }  // namespace loomvane

@@ -173,6 +173,19 @@ TEST(ReadDesigns, NonAsciiPathsSortInCodePointOrderAfterComposition) {
               (std::vector<std::string>{"e.dst", "z.dst", "\xC3\xA9" "a.dst", "e\xCC\x81" "b.dst"}));
 }
 
+TEST(ReadDesigns, EachDesignKeepsTheStandardizedPathItWasReadFrom) {
+    // The same file reached from a folder and through "..": one design, whose
+    // source is the path with the dots resolved.
+    const TemporaryFolder folder;
+    build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/sub/b.pes", Kind::Pes, ""}});
+    const ImportResult result =
+        readDesigns({qtPath(folder / "in/sub/../a.dst"), qtPath(folder / "in/"), qtPath(folder / "in/sub/./b.pes")});
+    ASSERT_EQ(namesOf(result), (std::vector<std::string>{"a.dst", "b.pes"}));
+    const fs::path in = fs::absolute(folder / "in").lexically_normal();
+    EXPECT_EQ(result.designs[0]->source, (in / "a.dst").native());
+    EXPECT_EQ(result.designs[1]->source, (in / "sub/b.pes").native());
+}
+
 TEST(ReadDesigns, FilesFromTheSizeLimitOnAreUnreadable) {
     const TemporaryFolder folder;
     constexpr std::size_t kLimit = 16'000'000;
