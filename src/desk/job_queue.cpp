@@ -335,6 +335,44 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+// ---- list
+
+QModelIndex QueueListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (!current.isValid() || rows == 0) {
+        return QListView::moveCursor(action, modifiers);
+    }
+    const int page = std::max(1, viewport()->height() / std::max(1, sizeHintForIndex(current).height()));
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        row -= 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row += 1;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), current.column(), rootIndex());
+}
+
 // ---- column
 
 JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
@@ -342,7 +380,7 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
       state_(state),
       thumbnails_(new Thumbnails(this)),
       caption_(new QLabel(this)),
-      list_(new QListView(this)),
+      list_(new QueueListView(this)),
       model_(new JobQueueModel(state, this)),
       delegate_(new JobQueueDelegate(thumbnails_, this)),
       hint_(new QLabel(QStringLiteral("Drop design files or a folder here."), this)) {
@@ -394,7 +432,11 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
                 if (!followingState_ && !state_.editing()) {
                     choose(index);
                 }
+                revealCurrent();
             });
+    reveal_.setSingleShot(true);
+    reveal_.setInterval(0);
+    connect(&reveal_, &QTimer::timeout, this, &JobQueueColumn::scrollToCurrent);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, [this, choose](const QPoint& at) {
         const QModelIndex index = list_->indexAt(at);
@@ -438,8 +480,25 @@ void JobQueueColumn::followCurrent() {
     }
     const QScopedValueRollback<bool> guard(followingState_, true);
     list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    if (index.isValid()) {
-        list_->scrollTo(index);
+    revealCurrent();
+}
+
+void JobQueueColumn::revealCurrent() {
+    // The layout lays out a batch of rows and widens the scrolling range at
+    // each turn of the event loop: the row is looked at again at the next
+    // turns, at most until the layout could have reached every row.
+    revealTurns_ = model_->rowCount() / list_->batchSize() + 2;
+    scrollToCurrent();
+}
+
+void JobQueueColumn::scrollToCurrent() {
+    const QModelIndex index = list_->currentIndex();
+    if (!index.isValid() || !list_->isVisible()) {
+        return;
+    }
+    list_->scrollTo(index);
+    if (!list_->viewport()->rect().intersects(list_->visualRect(index)) && revealTurns_-- > 0) {
+        reveal_.start();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -103,6 +104,20 @@ private:
     mutable int measuredWidth_ = -1;
 };
 
+// The list of the queue. Qt's own cursor keys walk from the current row's
+// rectangle to the rows laid out beside it; while a batched layout has not yet
+// reached the rows beyond, PageDown's walk does not come back and End finds
+// the first row (Qt 6.4). The queue is one column of rows, so the keys move
+// by rows here: Up and Down one, PageUp and PageDown as many as fit in the
+// view at the current row's height, Home and End to the ends.
+class QueueListView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+};
+
 class JobQueueColumn : public QWidget {
     Q_OBJECT
 
@@ -122,8 +137,14 @@ public:
 private:
     void showState();
     void followCurrent();
+    // Scrolls the current row into view; while the batched layout has not
+    // reached it yet, again once the layout has gone on.
+    void revealCurrent();
+    void scrollToCurrent();
 
     DeskState& state_;
+    QTimer reveal_;
+    int revealTurns_ = 0;  // turns of the event loop left to scrollToCurrent()
     bool followingState_ = false;  // the view's current row is being set to the desk's
     QList<QAction*> rowActions_;
     Thumbnails* thumbnails_;

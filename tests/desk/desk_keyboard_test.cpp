@@ -21,6 +21,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 
+#include "event_loop.h"
 #include "desk/design_files.h"
 #include "documents/comma_locale.h"
 #include "desk/hoopboard.h"
@@ -324,6 +325,35 @@ TEST(QueueKeys, KeysChooseTheRowAsAClickDoes) {
         const DesignFigures& chosen = desk.board.state().designs()[static_cast<std::size_t>(move.row)]->figures;
         EXPECT_EQ(desk.board.setupPanel()->quoteTexts(), quoteLines(desk.board.state().plan().quote(chosen)));
     }
+}
+
+// A long queue whose rows are laid out a batch at a time: PageDown right after
+// the import, before the layout has reached the rows below, moves a page on.
+TEST(QueueKeys, PageDownMovesOnInALongQueueJustImported) {
+    Desk desk;
+    std::vector<Design> designs;
+    for (int n = 0; n < 8000; ++n) {
+        designs.push_back(Design(std::string(n % 3 == 0 ? "a rather long design name " : "badge ") +
+                                 std::to_string(n) + ".dst"));
+    }
+    desk.board.state().applyImport(ImportResult{queued(designs), 0});
+    QListView* list = desk.board.queueColumn()->list();
+    list->setFocus();
+    QApplication::processEvents();
+    const auto shown = [&] {
+        return testing::eventually(
+            [&] { return list->viewport()->rect().contains(list->visualRect(list->currentIndex())); });
+    };
+    for (int page = 0; page < 40; ++page) {
+        key(list, Qt::Key_PageDown);
+    }
+    EXPECT_GT(desk.currentRow(), 40);
+    EXPECT_TRUE(shown()) << "row " << desk.currentRow();
+    key(list, Qt::Key_Down);
+    EXPECT_TRUE(shown()) << "row " << desk.currentRow();
+    key(list, Qt::Key_End);
+    EXPECT_EQ(desk.currentRow(), 7999);
+    EXPECT_TRUE(shown()) << "row " << desk.currentRow();
 }
 
 TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
