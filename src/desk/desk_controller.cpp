@@ -165,19 +165,23 @@ QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t 
            QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
 }
 
-void DeskController::pickDesigns() {
-    if (!import_->isEnabled() || !chooser_) {
-        return;
-    }
-    const QStringList paths = chooser_();
-    if (paths.isEmpty()) {
-        return;
-    }
+std::vector<std::filesystem::path> DeskController::chooseItems() const {
     std::vector<std::filesystem::path> items;
-    for (const QString& path : paths) {
-        items.push_back(localPath(path));
+    if (chooser_) {
+        for (const QString& path : chooser_()) {
+            items.push_back(localPath(path));
+        }
     }
-    importItems(std::move(items));
+    return items;
+}
+
+void DeskController::pickDesigns() {
+    if (!import_->isEnabled()) {
+        return;
+    }
+    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+        importItems(std::move(items));
+    }
 }
 
 bool DeskController::importItems(std::vector<std::filesystem::path> paths) {
@@ -251,18 +255,12 @@ void DeskController::importDone() {
 // ---- the queue's edits
 
 void DeskController::pickMoreDesigns() {
-    if (!add_->isEnabled() || !chooser_) {
+    if (!add_->isEnabled()) {
         return;
     }
-    const QStringList paths = chooser_();
-    if (paths.isEmpty()) {
-        return;
+    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+        addItems(std::move(items));
     }
-    std::vector<std::filesystem::path> items;
-    for (const QString& path : paths) {
-        items.push_back(localPath(path));
-    }
-    addItems(std::move(items));
 }
 
 bool DeskController::addItems(std::vector<std::filesystem::path> paths) { return startReading(std::move(paths), true); }

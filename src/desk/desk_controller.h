@@ -128,6 +128,8 @@ signals:
     void readyToClose();    // the save or print the window waited for is done
 
 private:
+    // The import dialog's choice, as paths in the file system's bytes; none on cancel.
+    std::vector<std::filesystem::path> chooseItems() const;
     QAction* command(const QString& text, const QString& tip, const QKeySequence& keys);
     void enableCommands();
     void showImportProgress();
