@@ -30,6 +30,7 @@
 
 #include "design/design.h"
 #include "design/formats.h"
+#include "real_designs.h"
 #include "synthetic_designs.h"
 
 namespace loomvane {
@@ -126,18 +127,10 @@ void registerDesign(const std::string& label, std::function<testing::Bytes()> ma
 }
 
 void registerAll() {
-    const char* given = std::getenv("LOOMVANE_DESIGNS");
-    const fs::path folder = given != nullptr ? fs::path(given) : fs::path("../shared/designs");
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (isDesignFileName(entry.path().filename().native())) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = bench::realDesignFiles();
     if (files.empty()) {
-        std::fprintf(stderr, "no real designs in %s: only the synthetic sizes are read\n", folder.c_str());
+        std::fprintf(stderr, "no real designs in %s: only the synthetic sizes are read\n",
+                     bench::realDesignFolder().c_str());
     }
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);

@@ -16,22 +16,31 @@
 
 namespace loomvane::bench {
 
-// The designs sorted by file name; none when the folder is absent.
-inline const std::vector<Design>& realDesigns() {
-    namespace fs = std::filesystem;
-    static const std::vector<Design> designs = [] {
-        const char* fromEnvironment = std::getenv("LOOMVANE_DESIGNS");
-        const fs::path folder = fromEnvironment != nullptr ? fs::path(fromEnvironment) : fs::path(LOOMVANE_DESIGNS_DIR);
-        std::vector<fs::path> files;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder, error)) {
-            if (isDesignFileName(entry.path().filename().string())) {
-                files.push_back(entry.path());
-            }
+// The folder of real designs: LOOMVANE_DESIGNS when set, else the one configured.
+inline std::filesystem::path realDesignFolder() {
+    const char* fromEnvironment = std::getenv("LOOMVANE_DESIGNS");
+    return fromEnvironment != nullptr ? std::filesystem::path(fromEnvironment)
+                                      : std::filesystem::path(LOOMVANE_DESIGNS_DIR);
+}
+
+// Its design files, sorted by name; none when the folder is absent.
+inline std::vector<std::filesystem::path> realDesignFiles() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(realDesignFolder(), error)) {
+        if (isDesignFileName(entry.path().filename().string())) {
+            files.push_back(entry.path());
         }
-        std::sort(files.begin(), files.end());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The readable ones, read once, in that order.
+inline const std::vector<Design>& realDesigns() {
+    static const std::vector<Design> designs = [] {
         std::vector<Design> list;
-        for (const fs::path& file : files) {
+        for (const std::filesystem::path& file : realDesignFiles()) {
             std::ifstream in(file, std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
             try {
