@@ -8,7 +8,6 @@
 // it as an undoable edit.
 #pragma once
 
-#include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QAction>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "desk/desk_state.h"
+#include "desk/queue_row_delegate.h"
 
 namespace loomvane {
 
@@ -65,44 +65,6 @@ private:
 
 // "5120 stitches · 4 passes"
 QString countLine(const DesignFigures& figures);
-
-class JobQueueDelegate : public QAbstractItemDelegate {
-    Q_OBJECT
-
-public:
-    static constexpr int kPaddingPx = 9;
-    static constexpr int kLineGapPx = 4;
-    static constexpr int kRowGapPx = 3;
-    static constexpr qreal kCornerRadiusPx = 7;
-    static constexpr qreal kHighlightOpacity = 0.13;
-
-    static constexpr int kPicturePx = 40;     // the design's picture, square
-    static constexpr int kPictureGapPx = 8;   // between the picture and the text
-
-    // Pictures come from `thumbnails`, asked only for the rows painted.
-    explicit JobQueueDelegate(Thumbnails* thumbnails, QObject* parent = nullptr);
-
-    // Where a row's picture sits within the row's rectangle.
-    static QRect pictureRect(const QRect& row);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Cheap after the first call for a row: the wrapped height of each row's
-    // text is kept, following the rows as they move, until the list's width changes.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    void forgetSizes();
-    // The kept heights follow the rows of `model` as they go in, out or move.
-    void follow(const QAbstractItemModel* model);
-
-private:
-    // The name and the count line, each wrapped to `textWidth`, one above the other.
-    int textHeight(const QModelIndex& index, int textWidth) const;
-
-    Thumbnails* thumbnails_;
-
-    mutable std::vector<int> textHeights_;  // -1: not measured yet
-    mutable int measuredWidth_ = -1;
-};
 
 // The list of the queue. Qt's own cursor keys walk from the current row's
 // rectangle to the rows laid out beside it; while a batched layout has not yet

@@ -1,0 +1,180 @@
+#include "desk/queue_row_delegate.h"
+
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include "desk/job_queue.h"
+#include "desk/text_styles.h"
+#include "preview/thumbnails.h"
+
+namespace loomvane {
+
+namespace {
+
+// The name wraps at word boundaries, and inside a word only when the word
+// alone is wider than the row.
+QTextLayout* layoutName(QTextLayout& layout, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return &layout;
+}
+
+int textWidthFor(const QStyleOptionViewItem& option) {
+    int rowWidth = option.rect.width();
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(option.widget)) {
+        rowWidth = area->viewport()->width();
+    }
+    return std::max(1, rowWidth - 2 * JobQueueDelegate::kPaddingPx - JobQueueDelegate::kPicturePx -
+                           JobQueueDelegate::kPictureGapPx);
+}
+
+// The height of `text` wrapped to `width`: one line's when it fits.
+int wrappedHeight(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width) {
+        return metrics.height();
+    }
+    QTextLayout layout(text, font);
+    return static_cast<int>(std::ceil(layoutName(layout, width)->boundingRect().height()));
+}
+
+bool isLastRow(const QModelIndex& index) { return index.row() + 1 >= index.model()->rowCount(); }
+
+}  // namespace
+
+JobQueueDelegate::JobQueueDelegate(Thumbnails* thumbnails, QObject* parent)
+    : QAbstractItemDelegate(parent), thumbnails_(thumbnails) {}
+
+QRect JobQueueDelegate::pictureRect(const QRect& row) {
+    return {row.left() + kPaddingPx, row.top() + kPaddingPx, kPicturePx, kPicturePx};
+}
+
+void JobQueueDelegate::follow(const QAbstractItemModel* model) {
+    // Heights not measured yet stay -1; a row past the kept ones is measured when asked.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (static_cast<std::size_t>(first) <= textHeights_.size()) {
+            textHeights_.insert(textHeights_.begin() + first, static_cast<std::size_t>(last - first + 1), -1);
+        }
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        const auto end = std::min(textHeights_.size(), static_cast<std::size_t>(last) + 1);
+        if (static_cast<std::size_t>(first) < end) {
+            textHeights_.erase(textHeights_.begin() + first, textHeights_.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    });
+    connect(model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int destination) {
+                const int to = destination > from ? destination - 1 : destination;
+                if (static_cast<std::size_t>(std::max(from, to)) >= textHeights_.size()) {
+                    textHeights_.clear();  // measured again as the rows are shown
+                } else if (from < to) {
+                    std::rotate(textHeights_.begin() + from, textHeights_.begin() + from + 1, textHeights_.begin() + to + 1);
+                } else {
+                    std::rotate(textHeights_.begin() + to, textHeights_.begin() + from, textHeights_.begin() + from + 1);
+                }
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, &JobQueueDelegate::forgetSizes);
+}
+
+void JobQueueDelegate::forgetSizes() {
+    textHeights_.clear();
+    measuredWidth_ = -1;
+}
+
+int JobQueueDelegate::textHeight(const QModelIndex& index, int textWidth) const {
+    if (textWidth != measuredWidth_) {
+        textHeights_.clear();
+        measuredWidth_ = textWidth;
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row >= textHeights_.size()) {
+        textHeights_.resize(static_cast<std::size_t>(index.model()->rowCount()), -1);
+    }
+    if (row < textHeights_.size() && textHeights_[row] >= 0) {
+        return textHeights_[row];
+    }
+    const int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth) +
+                       kLineGapPx +
+                       wrappedHeight(index.data(JobQueueModel::CountLineRole).toString(), style::caption(), textWidth);
+    if (row < textHeights_.size()) {
+        textHeights_[row] = height;
+    }
+    return height;
+}
+
+QSize JobQueueDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int textWidth = textWidthFor(option);
+    const int height = kPaddingPx + std::max(textHeight(index, textWidth), kPicturePx) + kPaddingPx +
+                       (isLastRow(index) ? 0 : kRowGapPx);
+    return {textWidth + 2 * kPaddingPx + kPicturePx + kPictureGapPx, height};
+}
+
+void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QRect row = option.rect;
+    if (!isLastRow(index)) {
+        row.setBottom(row.bottom() - kRowGapPx);
+    }
+    if (index.data(JobQueueModel::IsCurrentRole).toBool()) {
+        QColor fill = style::accent(option.palette);
+        fill.setAlphaF(kHighlightOpacity);
+        QPainterPath background;
+        background.addRoundedRect(QRectF(row), kCornerRadiusPx, kCornerRadiusPx);
+        painter->fillPath(background, fill);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's row: an outline in the accent colour.
+        QPen ring(style::accent(option.palette), 1.5);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(row).adjusted(0.75, 0.75, -0.75, -0.75), kCornerRadiusPx, kCornerRadiusPx);
+    }
+
+    // The picture, asked for only now that its row is painted; a quiet
+    // square until a worker has painted it.
+    const QRect picture = pictureRect(row);
+    const SharedDesign& entry = static_cast<const JobQueueModel*>(index.model())->entryAt(index.row());
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QImage image =
+        thumbnails_->picture(std::shared_ptr<const Design>(entry, &entry->design), picture.size(), ratio);
+    if (image.isNull()) {
+        QColor quiet = style::secondaryText(option.palette);
+        quiet.setAlphaF(0.12);
+        painter->fillRect(picture, quiet);
+    } else {
+        painter->drawImage(picture.topLeft(), image);
+    }
+
+    const int textWidth = textWidthFor(option);
+    const QPointF origin(picture.right() + 1 + kPictureGapPx, row.top() + kPaddingPx);
+    const QString name = index.data(Qt::DisplayRole).toString();
+    QTextLayout layout(name, style::headline());
+    layoutName(layout, textWidth);
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    layout.draw(painter, origin);
+
+    // The counts under the name, wrapped at the middle dot when the row is narrow.
+    const QString counts = index.data(JobQueueModel::CountLineRole).toString();
+    const QFont caption = style::caption();
+    const int countTop = static_cast<int>(origin.y()) + textHeight(index, textWidth) -
+                         wrappedHeight(counts, caption, textWidth);
+    QTextLayout countLayout(counts, caption);
+    layoutName(countLayout, textWidth);
+    painter->setPen(style::secondaryText(option.palette));
+    countLayout.draw(painter, QPointF(origin.x(), countTop));
+    painter->restore();
+}
+
+}  // namespace loomvane
