@@ -5,6 +5,14 @@
 #include <malloc.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOMVANE_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOMVANE_SANITIZED_HEAP 1
+#endif
+#endif
+
 namespace loomvane {
 
 void keepDesignMemoryReturnable() {
@@ -17,9 +25,13 @@ void keepDesignMemoryReturnable() {
 }
 
 void returnFreedMemory() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(LOOMVANE_SANITIZED_HEAP)
     malloc_trim(0);
 #endif
+    // Under AddressSanitizer the heap is the sanitizer's: glibc's own heaps
+    // hold nothing to give back, and trimming them from a worker that never
+    // allocated there leaves glibc's count of the threads on its main heap
+    // short, which aborts the process when a second such thread exits.
 }
 
 }  // namespace loomvane
