@@ -80,7 +80,7 @@ BENCHMARK(QuotesOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 void ScheduleCsv(benchmark::State& state) {
     const auto designs = first(static_cast<std::size_t>(state.range(0)));
     const RunPlan plan;
-    const auto entries = loomvane::queued(designs);
+    const auto entries = loomvane::jobsFor(loomvane::queued(designs));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const QByteArray csv = loomvane::JobExports::make(entries, plan, false);
@@ -125,7 +125,7 @@ Spent timeOf(const auto& work) {
 // The fixed cost of a document: one page of a design without movements (brand,
 // title, lines, footer, the embedded fonts and the file's own structure).
 void WorkOrderFixedCost(benchmark::State& state) {
-    const auto one = loomvane::queued(std::vector<Design>{Design("Empty.dst")});
+    const auto one = loomvane::jobsFor(loomvane::queued(std::vector<Design>{Design("Empty.dst")}));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = loomvane::JobExports::make(one, RunPlan{}, true);
@@ -145,8 +145,8 @@ void WorkOrderRealPage(benchmark::State& state) {
     }
     const Design& design = realDesigns().at(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(design.name);
-    const auto one = loomvane::queued(std::vector<Design>{design});
-    const auto two = loomvane::queued(std::vector<Design>{design, design});
+    const auto one = loomvane::jobsFor(loomvane::queued(std::vector<Design>{design}));
+    const auto two = loomvane::jobsFor(loomvane::queued(std::vector<Design>{design, design}));
     double documentMs = 0.0, pageMs = 0.0, pageCpuMs = 0.0;
     std::int64_t documentBytes = 0, pageBytes = 0;
     for (auto _ : state) {
@@ -200,7 +200,7 @@ void WorkOrderThousandRealPages(benchmark::State& state) {
         queue.push_back(*realSize[n % realSize.size()]);
         movements += static_cast<double>(queue.back().moves.size());
     }
-    const auto entries = loomvane::queued(queue);
+    const auto entries = loomvane::jobsFor(loomvane::queued(queue));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = loomvane::JobExports::make(entries, RunPlan{}, true);
@@ -254,7 +254,7 @@ double realPageViewerSeconds() {
     static const double seconds = [] {
         std::vector<double> times;
         for (const Design& design : realDesigns()) {
-            times.push_back(viewerSeconds(loomvane::JobExports::make(loomvane::queued(std::span<const Design>(&design, 1)), RunPlan{}, true)));
+            times.push_back(viewerSeconds(loomvane::JobExports::make(loomvane::jobsFor(loomvane::queued(std::span<const Design>(&design, 1))), RunPlan{}, true)));
         }
         std::sort(times.begin(), times.end());
         return times.empty() ? -1.0 : times[times.size() / 2];
@@ -269,7 +269,7 @@ void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind
     if (skipWithoutRealDesigns(state)) {
         return;
     }
-    const std::vector<loomvane::SharedDesign> one{loomvane::queued(loomvane::bench::worstDesign(kind))};
+    const std::vector<loomvane::Job> one = loomvane::jobsFor(std::vector{loomvane::queued(loomvane::bench::worstDesign(kind))});
     QByteArray pdf;
     for (auto _ : state) {
         pdf = loomvane::JobExports::make(one, RunPlan{}, true);
@@ -282,7 +282,7 @@ void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind
         state.SkipWithError("no content stream found, or pdftoppm did not run");
         return;
     }
-    state.counters["movements"] = static_cast<double>(one.front()->design.moves.size());
+    state.counters["movements"] = static_cast<double>(one.front().entry->design.moves.size());
     state.counters["document_bytes"] = static_cast<double>(pdf.size());
     state.counters["content_stream_bytes"] = streamBytes;
     state.counters["content_stream_ratio"] = streamBytes / 10e6;
@@ -301,7 +301,7 @@ void WorkOrderPdf(benchmark::State& state) {
     const std::size_t pages = static_cast<std::size_t>(state.range(0));
     const auto designs = first(pages);
     const RunPlan plan;
-    const auto entries = loomvane::queued(designs);
+    const auto entries = loomvane::jobsFor(loomvane::queued(designs));
     const auto onePage = loomvane::JobExports::make(std::span(entries).first(1), plan, true).size();
     std::int64_t bytes = 0;
     for (auto _ : state) {

@@ -89,14 +89,14 @@ void PrintAgainstPdf(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const loomvane::SaveOutcome saved =
-            loomvane::saveJob(designs, RunPlan{}, loomvane::DocumentKind::WorkOrder, folder.filePath(QStringLiteral("Work orders.pdf")));
+            loomvane::saveJob(loomvane::jobsFor(designs), RunPlan{}, loomvane::DocumentKind::WorkOrder, folder.filePath(QStringLiteral("Work orders.pdf")));
         const double pdf = msSince(start);
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(testPrinter());
         printer.setDocName(QStringLiteral("Work orders"));
         start = std::chrono::steady_clock::now();
-        const loomvane::PrintOutcome printed = loomvane::printJob(printer, designs, RunPlan{}, pages);
+        const loomvane::PrintOutcome printed = loomvane::printJob(printer, loomvane::jobsFor(designs), RunPlan{}, pages);
         const double print = msSince(start);
         if (!saved.saved || !printed.sent) {
             state.SkipWithError((saved.status + QStringLiteral(" / ") + printed.status).toStdString().c_str());

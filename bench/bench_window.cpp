@@ -282,7 +282,7 @@ void windowSaveWorkOrder(benchmark::State& state) {
     // as the window did before saves ran on a worker.
     QElapsedTimer onGui;
     onGui.start();
-    loomvane::saveJob(board.state().designs(), board.state().plan(), loomvane::DocumentKind::WorkOrder, into.filePath(QStringLiteral("on gui.pdf")));
+    loomvane::saveJob(loomvane::jobsFor(board.state().designs()), board.state().plan(), loomvane::DocumentKind::WorkOrder, into.filePath(QStringLiteral("on gui.pdf")));
     state.counters["same_save_on_gui_thread_ms"] = static_cast<double>(onGui.nsecsElapsed()) / 1e6;
     state.counters["designs"] = static_cast<double>(board.state().designs().size());
     state.counters["save_with_settle_ms"] = saveMs;

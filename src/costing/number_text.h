@@ -14,4 +14,11 @@ std::string integer(std::int64_t value);
 // "%.Nf" with N = decimals (0 to 17), rounded as printf rounds.
 std::string fixed(double value, int decimals);
 
+// Base 10 with a comma between each group of three digits: "1,240".
+std::string grouped(std::int64_t value);
+// An amount of whole cents as US dollars with grouping: "$2,345.10".
+std::string dollars(std::int64_t cents);
+// Minutes rounded to the whole minute: "41 h 30 min", under an hour "12 min".
+std::string hoursAndMinutes(double minutes);
+
 }  // namespace loomvane::text

@@ -350,8 +350,8 @@ void DeskController::exportDocument(DocumentKind kind) {
     savingPath_ = withExtension(chosen, kind);
     // The worker holds the queue as it is now, whatever imports do meanwhile,
     // and its own copy of the plan.
-    saveJob_ = QtConcurrent::run([designs = state_.designs(), plan = state_.plan(), kind, path = savingPath_] {
-        return saveJob(designs, plan, kind, path);
+    saveJob_ = QtConcurrent::run([jobs = jobsFor(state_.designs()), plan = state_.plan(), kind, path = savingPath_] {
+        return saveJob(jobs, plan, kind, path);
     });
     saveWatcher_.setFuture(saveJob_);
     state_.beginSave(QFileInfo(savingPath_).fileName());
@@ -401,8 +401,8 @@ void DeskController::printWorkOrders() {
     printingText_ = printingText(pages.size(), printDestination(*printer));
     // From here on only the worker uses the printer; it holds the queue as it
     // is now, whatever imports do meanwhile.
-    printJob_ = QtConcurrent::run([printer, designs = state_.designs(), plan = state_.plan(), pages = std::move(pages)] {
-        return printJob(*printer, designs, plan, pages);
+    printJob_ = QtConcurrent::run([printer, jobs = jobsFor(state_.designs()), plan = state_.plan(), pages = std::move(pages)] {
+        return printJob(*printer, jobs, plan, pages);
     });
     printWatcher_.setFuture(printJob_);
     state_.setStatus(printingText_);

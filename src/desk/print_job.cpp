@@ -101,7 +101,7 @@ QString printingText(std::size_t pages, const QString& printer) {
            QStringLiteral("\u2026");
 }
 
-PrintOutcome printJob(QPrinter& printer, std::span<const SharedDesign> designs, const RunPlan& plan,
+PrintOutcome printJob(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
                       std::span<const std::size_t> pages) {
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString name = printDestination(printer);
@@ -117,7 +117,7 @@ PrintOutcome printJob(QPrinter& printer, std::span<const SharedDesign> designs, 
     }
     // The print service is handed the document when the painter ends; its
     // answer is the last on this thread.
-    if (!JobExports::printWorkOrders(printer, designs, plan, pages)) {
+    if (!JobExports::printWorkOrders(printer, jobs, plan, pages)) {
         return {QObject::tr("Not printed on ") + name + (toFile ? QString() : QStringLiteral(": ") + serviceReason()),
                 false};
     }

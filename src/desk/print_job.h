@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "costing/run_plan.h"
-#include "design/queued_design.h"
+#include "costing/job.h"
 
 class QPrinter;
 class QWidget;
@@ -45,7 +45,7 @@ QString printingText(std::size_t pages, const QString& printer);
 // stopped printer keeps them in its queue and says so; a refusal shows the
 // print service's reason; "No printer is set up" without a printer. Touches
 // no widget: the window runs it on a worker, which holds the queue it prints.
-PrintOutcome printJob(QPrinter& printer, std::span<const SharedDesign> designs, const RunPlan& plan,
+PrintOutcome printJob(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
                       std::span<const std::size_t> pages);
 
 }  // namespace loomvane

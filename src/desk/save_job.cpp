@@ -95,11 +95,11 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-SaveOutcome saveJob(std::span<const SharedDesign> designs, const RunPlan& plan, DocumentKind kind,
+SaveOutcome saveJob(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind,
                     const QString& path) {
     QByteArray bytes;
     try {
-        bytes = JobExports::make(designs, plan, kind == DocumentKind::WorkOrder);
+        bytes = JobExports::make(jobs, plan, kind == DocumentKind::WorkOrder);
     } catch (const std::exception& error) {
         return {QString::fromUtf8(error.what()), false};
     }

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "costing/run_plan.h"
-#include "design/queued_design.h"
+#include "costing/job.h"
 
 class QWidget;
 
@@ -52,7 +52,7 @@ struct SaveOutcome {
 // Builds the document and writes it atomically to `path`, which already ends
 // in the document's extension. Touches no widget: the window runs it on a
 // worker, which holds the designs it reads.
-SaveOutcome saveJob(std::span<const SharedDesign> designs, const RunPlan& plan, DocumentKind kind,
+SaveOutcome saveJob(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind,
                     const QString& path);
 
 }  // namespace loomvane

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "costing/date_text.h"
 #include "costing/number_text.h"
 #include "documents/print_sheet.h"
 #include "drawing/stitch_drawing.h"
@@ -57,9 +58,11 @@ void appendNameField(std::string& out, const std::string& name) {
     out += '"';
 }
 
-void appendRow(std::string& out, const Design& design, const DesignFigures& figures, const RunPlan& plan) {
+void appendRow(std::string& out, const Job& job, const RunPlan& setup) {
+    const RunPlan plan = job.plan(setup);
+    const DesignFigures& figures = job.entry->figures;
     const Quote q = plan.quote(figures);
-    appendNameField(out, design.name);
+    appendNameField(out, job.entry->design.name);
     for (const std::int64_t value :
          {plan.pieces, plan.heads, plan.spm, figures.stitches, figures.colors, figures.longJumps, q.cycles}) {
         out += ',';
@@ -72,13 +75,13 @@ void appendRow(std::string& out, const Design& design, const DesignFigures& figu
     out += kLineEnd;
 }
 
-QByteArray schedule(std::span<const SharedDesign> designs, const RunPlan& plan) {
+QByteArray schedule(std::span<const Job> jobs, const RunPlan& plan) {
     std::string out;
-    out.reserve(kCsvHeader.size() + kLineEnd.size() + designs.size() * 128);
+    out.reserve(kCsvHeader.size() + kLineEnd.size() + jobs.size() * 128);
     out += kCsvHeader;
     out += kLineEnd;
-    for (const SharedDesign& entry : designs) {
-        appendRow(out, entry->design, entry->figures, plan);
+    for (const Job& job : jobs) {
+        appendRow(out, job, plan);
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
@@ -169,9 +172,27 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     };
 }
 
+// The order's details that are given, as the page prints them beside its lines.
+std::vector<PrintSheet::Detail> orderDetails(const JobOrder& order) {
+    std::vector<PrintSheet::Detail> details;
+    const auto add = [&](const char* label, const std::string& value) {
+        if (!value.empty()) {
+            details.push_back({QString::fromUtf8(label), fromText(value)});
+        }
+    };
+    add("Customer   ", order.customer);
+    add("Order number   ", order.orderNumber);
+    add("Due date   ", order.due ? text::dayDate(*order.due) : std::string());
+    add("Note   ", order.note);
+    return details;
+}
+
 }  // namespace
 
-PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan) {
+PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
+    const Design& design = job.entry->design;
+    const DesignFigures& figures = job.entry->figures;
+    const RunPlan plan = job.plan(setup);
     const Quote q = plan.quote(figures);
     const DesignSize size = figures.size();
     const auto line = [](const char* label, const std::string& value) {
@@ -196,19 +217,20 @@ PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figure
     };
     addPicture(page, design, figures);
     page.key = passKey(design);
+    page.details = orderDetails(job.order);
     return page;
 }
 
 QString workOrderBrand() { return QStringLiteral("Loomvane"); }
 
-QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf) {
+QByteArray make(std::span<const Job> jobs, const RunPlan& plan, bool pdf) {
     if (!pdf) {
-        return schedule(designs, plan);
+        return schedule(jobs, plan);
     }
     std::vector<PrintSheet::Page> pages;
-    pages.reserve(designs.size());
-    for (const SharedDesign& entry : designs) {
-        pages.push_back(workOrderPage(entry->design, entry->figures, plan));
+    pages.reserve(jobs.size());
+    for (const Job& job : jobs) {
+        pages.push_back(workOrderPage(job, plan));
     }
     return PrintSheet::data(pages, workOrderBrand());
 }

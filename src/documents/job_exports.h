@@ -4,22 +4,23 @@
 #include <QByteArray>
 #include <span>
 
+#include "costing/job.h"
 #include "costing/run_plan.h"
-#include "design/queued_design.h"
 #include "documents/print_sheet.h"
 
 namespace loomvane::JobExports {
 
-// pdf == false: the production schedule, one CSV row per design (never throws).
-// pdf == true:  the work order, one PDF page per design; throws DocumentError
+// pdf == false: the production schedule, one CSV row per job (never throws).
+// pdf == true:  the work order, one PDF page per job; throws DocumentError
 //               when the PDF cannot be produced.
-// Designs are taken in queue order, with the figures gathered when they were
-// read; each is quoted with `plan` as given.
-QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool pdf);
+// Jobs are taken in queue order, with the figures gathered when their designs
+// were read; each is quoted under the machine setup `plan` with the job's own
+// quantity, when it has one, as its pieces.
+QByteArray make(std::span<const Job> jobs, const RunPlan& plan, bool pdf);
 
-// The work order's page for one design, with its figures, under `plan`. The
+// The work order's page for one job under the machine setup `plan`. The job's
 // design must outlive the page: its picture is painted when the page is drawn.
-PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan);
+PrintSheet::Page workOrderPage(const Job& job, const RunPlan& plan);
 // The brand at the top of every work-order page: "Loomvane".
 QString workOrderBrand();
 

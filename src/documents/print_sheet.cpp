@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 #include <string>
 
@@ -164,6 +165,73 @@ void drawKey(QPainter& painter, const std::vector<KeyRow>& key) {
     }
 }
 
+// A detail's value broken into lines of `width` points: the start and length
+// of each line in the value, at word boundaries where it can.
+std::vector<std::pair<qsizetype, qsizetype>> breakIntoLines(QPainter& painter, const QString& value, double width) {
+    QTextLayout layout(value, sheetFont(Face::Regular, 12.0), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<std::pair<qsizetype, qsizetype>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (lines.empty()) {
+        lines.emplace_back(0, 0);
+    }
+    return lines;
+}
+
+void drawDetails(QPainter& painter, const Page& page) {
+    const auto available = static_cast<std::size_t>(page.lines.size());
+    const QFontMetricsF metrics(sheetFont(Face::Regular, 12.0), painter.device());
+    const double right = kPageWidth - kLeft;
+    struct Placed {
+        double valueLeft;
+        std::vector<std::pair<qsizetype, qsizetype>> lines;
+    };
+    std::vector<Placed> placed;
+    std::size_t used = 0;
+    for (const Detail& detail : page.details) {
+        // A label never leaves its value less than a fifth of the column.
+        const double valueLeft =
+            std::min(kDetailsLeft + metrics.horizontalAdvance(detail.label), right - (right - kDetailsLeft) / 5);
+        placed.push_back({valueLeft, breakIntoLines(painter, detail.value, right - valueLeft)});
+        used += placed.back().lines.size();
+    }
+    // Too many lines for the block: the longest value gives up its last line
+    // break, and that line is squeezed, until the details fit.
+    while (used > available) {
+        const auto longest = std::max_element(placed.rbegin(), placed.rend(), [](const Placed& a, const Placed& b) {
+            return a.lines.size() < b.lines.size();
+        });
+        if (longest->lines.size() < 2) {
+            break;  // more details than lines: the page's caller keeps that from happening
+        }
+        auto& lines = longest->lines;
+        lines[lines.size() - 2].second += lines.back().second;
+        lines.pop_back();
+        --used;
+    }
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < placed.size() && line < available; ++i) {
+        const Detail& detail = page.details[i];
+        const double first = kFirstLineY - kLineSpacing * static_cast<double>(line);
+        drawTextLine(painter, detail.label, Face::Regular, 12.0, first, kDetailsLeft, right - kDetailsLeft);
+        for (const auto& [start, length] : placed[i].lines) {
+            if (line >= available) {
+                break;
+            }
+            const double baseline = kFirstLineY - kLineSpacing * static_cast<double>(line++);
+            drawTextLine(painter, detail.value.mid(start, length).trimmed(), Face::Regular, 12.0, baseline,
+                         placed[i].valueLeft, right - placed[i].valueLeft);
+        }
+    }
+}
+
 }  // namespace
 
 QRectF pictureBox() { return {kLeft, kPageHeight - kPictureTop, kPictureWidth, kPictureHeight}; }
@@ -181,6 +249,7 @@ void drawPage(QPainter& painter, const Page& page, const QString& brand, std::si
         drawRule(painter, baseline - kRuleBelowBaseline);
         drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
     }
+    drawDetails(painter, page);
     drawPicture(painter, page, paperScale);
     drawKey(painter, page.key);
     const std::string counter =

@@ -33,6 +33,14 @@ struct KeyRow {
     QString text;
 };
 
+// One of the order's details, printed in the right half of the block of body
+// lines: "Customer   " and "Acme". A value too long for its line goes on over
+// the next lines, under the value's start.
+struct Detail {
+    QString label;
+    QString value;
+};
+
 // Paints a page's picture into `box` (points, origin at the top-left corner of
 // the sheet, y downwards). Painting is clipped to the box.
 using Picture = std::function<void(QPainter& painter, const QRectF& box)>;
@@ -51,7 +59,15 @@ struct Page {
     // in place of the caption. 0: no scale line.
     double scaleDenominator = 0.0;
     std::vector<KeyRow> key = {};  // beside the picture, top to bottom; at most kKeyRows
+    // Beside the body lines, top to bottom, from the first line's baseline:
+    // never more lines than the page has body lines (a value that would need
+    // more is squeezed onto its last line), never over a body line's text.
+    std::vector<Detail> details = {};
 };
+
+// Where the details start, in points from the sheet's left edge: the body
+// lines' texts end well before it.
+inline constexpr double kDetailsLeft = 310.0;
 
 // Where every page's picture goes: 318 × 280 points (112.2 × 98.8 mm) from the
 // left margin, just under the eleventh line's rule, in points from the sheet's

@@ -19,7 +19,7 @@ double paperScale(const QSizeF& paper) {
     return fit >= kSameSize ? 1.0 : fit;
 }
 
-bool printWorkOrders(QPrinter& printer, std::span<const SharedDesign> designs, const RunPlan& plan,
+bool printWorkOrders(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
                      std::span<const std::size_t> pages) {
     // The sheet is laid out from the paper's corner, in points, as on the PDF writer.
     printer.setFullPage(true);
@@ -40,12 +40,11 @@ bool printWorkOrders(QPrinter& printer, std::span<const SharedDesign> designs, c
             return false;
         }
         const std::size_t index = pages[k];
-        const QueuedDesign& entry = *designs[index];
-        const PrintSheet::Page page = workOrderPage(entry.design, entry.figures, plan);
+        const PrintSheet::Page page = workOrderPage(jobs[index], plan);
         painter.save();
         painter.translate(corner);
         painter.scale(scale, scale);
-        PrintSheet::drawPage(painter, page, brand, index + 1, designs.size(), scale);
+        PrintSheet::drawPage(painter, page, brand, index + 1, jobs.size(), scale);
         painter.restore();
     }
     return painter.end();

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "costing/run_plan.h"
-#include "design/queued_design.h"
+#include "costing/job.h"
 
 class QPrinter;
 
@@ -19,14 +18,14 @@ namespace loomvane::JobExports {
 // whole page fits.
 double paperScale(const QSizeF& paper);
 
-// Draws the work-order pages of designs[i] for each i of `pages`, in that
+// Draws the work-order pages of jobs[i] for each i of `pages`, in that
 // order, onto `printer`, which the caller has chosen and set up (printer,
 // paper, copies). Each page keeps its counter in the whole document ("3 / 12")
 // and is centred on the paper at paperScale(); its scale line gives the scale
 // printed. Returns false when the printer could not be painted on or the
 // document could not be finished. Touches no widget: may run on any thread
 // while nothing else uses the printer.
-bool printWorkOrders(QPrinter& printer, std::span<const SharedDesign> designs, const RunPlan& plan,
+bool printWorkOrders(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
                      std::span<const std::size_t> pages);
 
 }  // namespace loomvane::JobExports

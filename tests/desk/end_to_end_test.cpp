@@ -97,7 +97,7 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
     QFile written(folder.filePath("Work orders.pdf"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray onWorker = written.readAll();
-    const QByteArray here = JobExports::make(designs, window.state().plan(), true);
+    const QByteArray here = JobExports::make(jobsFor(designs), window.state().plan(), true);
     EXPECT_TRUE(withoutCreationDate(onWorker) == withoutCreationDate(here))
         << onWorker.size() << " bytes written, " << here.size() << " built here";
 }

@@ -37,7 +37,7 @@ protected:
     }
     // What the window's worker does once a path is chosen.
     QString save(std::span<const SharedDesign> queue, const RunPlan& plan, DocumentKind kind, const QString& chosen) {
-        return saveJob(queue, plan, kind, withExtension(chosen, kind)).status;
+        return saveJob(jobsFor(queue), plan, kind, withExtension(chosen, kind)).status;
     }
 
     QTemporaryDir folder;
@@ -64,7 +64,7 @@ TEST_F(JobExport, SavesTheWholeQueueAndNamesTheFile) {
     RunPlan plan;
     plan.pieces = 120;
     EXPECT_EQ(save(designs, plan, DocumentKind::Schedule, path), QStringLiteral("Saved March run.csv"));
-    EXPECT_EQ(contents(path), JobExports::make(designs, plan, false));
+    EXPECT_EQ(contents(path), JobExports::make(jobsFor(designs), plan, false));
 
     const QString pdfPath = folder.filePath(QStringLiteral("Work orders.pdf"));
     EXPECT_EQ(save(designs, plan, DocumentKind::WorkOrder, pdfPath), QStringLiteral("Saved Work orders.pdf"));
@@ -78,7 +78,7 @@ TEST_F(JobExport, ASecondExportReplacesTheFile) {
     save(designs, RunPlan{}, DocumentKind::Schedule, path);
     const std::vector<SharedDesign> fewer = queued(std::vector<Design>{Design("three.dst")});
     EXPECT_EQ(save(fewer, RunPlan{}, DocumentKind::Schedule, path), QStringLiteral("Saved Production schedule.csv"));
-    EXPECT_EQ(contents(path), JobExports::make(fewer, RunPlan{}, false));
+    EXPECT_EQ(contents(path), JobExports::make(jobsFor(fewer), RunPlan{}, false));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Production schedule.csv"});
 }
 

@@ -25,6 +25,8 @@ constexpr double kAscent = 1854.0 / 2048.0;
 constexpr double kDescent = 434.0 / 2048.0;
 constexpr double kSpaceAdvance = 569.0 / 2048.0;
 constexpr double kPageHeight = 842.0;
+// A gap between words this wide (points) parts two columns of text.
+constexpr double kColumnGap = 24.0;
 
 struct TextLine {
     std::string text;  // words with the spaces between them restored from the gaps
@@ -68,7 +70,10 @@ public:
             const double baseline = kPageHeight - (r.y() + size * kAscent);
             const poppler::byte_array utf8 = word.text().to_utf8();
             const std::string text(utf8.begin(), utf8.end());
-            if (!result.lines.empty() && std::abs(result.lines.back().baseline - baseline) < 0.5) {
+            // Words on one baseline make one line, unless a wide gap parts them
+            // (the order's details beside a body line are a line of their own).
+            if (!result.lines.empty() && std::abs(result.lines.back().baseline - baseline) < 0.5 &&
+                r.x() - result.lines.back().right < kColumnGap) {
                 TextLine& line = result.lines.back();
                 // A space of this font is 0.278 em; a line squeezed to fit keeps its words apart by at least one.
                 const double gap = r.x() - line.right;

@@ -18,7 +18,7 @@ const std::string kHeader =
     "design,pieces,heads,spm,stitches,passes,long_jumps,cycles,minutes,backing_m2,order_usd,unit_usd\r\n";
 
 std::string schedule(const std::vector<Design>& designs, const RunPlan& plan = {}) {
-    return JobExports::make(queued(designs), plan, false).toStdString();
+    return JobExports::make(jobsFor(queued(designs)), plan, false).toStdString();
 }
 
 TEST(ScheduleCsv, EmptyQueueIsTheHeaderLineAlone) {
@@ -47,6 +47,28 @@ TEST(ScheduleCsv, OneRowPerDesignInQueueOrderEachEndingInCrLf) {
                        "\"b.dst\",-2,0,0,10,1,0,1,10.00,0.00,37.81,37.81\r\n"
                        "\"a.dst\",-2,0,0,20,2,1,1,20.30,0.00,48.93,48.93\r\n"
                        "\"b.dst\",-2,0,0,30,3,2,1,30.60,0.00,60.06,60.06\r\n");
+}
+
+// Each job's row is the row its design gets alone under a setup of that
+// job's quantity; the job's other details are not part of the schedule.
+TEST(ScheduleCsv, JobsWithQuantitiesOfTheirOwnAreRowsOfPlansWithThosePieces) {
+    const RunPlan setup{.pieces = 100, .heads = 6};
+    const std::vector<Design> designs{workedExampleDesign("a.dst"), testing::designWith("b.dst", 4000, 3, 1, 300, 200),
+                                      workedExampleDesign("c.dst")};
+    std::vector<Job> jobs = jobsFor(queued(designs));
+    jobs[0].order = {.quantity = 12, .customer = "Acme", .orderNumber = "1042", .note = "=cmd"};
+    jobs[2].order.quantity = 10000;
+    const std::string csv = JobExports::make(jobs, setup, false).toStdString();
+
+    std::string expected = kHeader;
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        RunPlan plan = setup;
+        plan.pieces = jobs[i].order.quantity.value_or(setup.pieces);
+        expected += schedule({designs[i]}, plan).substr(kHeader.size());
+    }
+    EXPECT_EQ(csv, expected);
+    EXPECT_NE(csv.find("\"a.dst\",12,6,650,"), std::string::npos);
+    EXPECT_NE(csv.find("\"b.dst\",100,6,650,"), std::string::npos);
 }
 
 TEST(ScheduleCsv, NumbersIgnoreACommaDecimalLocale) {

@@ -82,7 +82,7 @@ Design largeFrame() {
 }
 
 PdfReading workOrder(const std::vector<Design>& designs, const RunPlan& plan = {}) {
-    return PdfReading(JobExports::make(queued(designs), plan, true));
+    return PdfReading(JobExports::make(jobsFor(queued(designs)), plan, true));
 }
 
 // --- Reading the free area ---------------------------------------------------

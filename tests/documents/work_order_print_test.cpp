@@ -53,7 +53,7 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath("printed.pdf"));
         printer.setPageSize(paper);
-        EXPECT_TRUE(JobExports::printWorkOrders(printer, designs, plan, pages));
+        EXPECT_TRUE(JobExports::printWorkOrders(printer, jobsFor(designs), plan, pages));
         QFile file(folder.filePath("printed.pdf"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return PdfReading(file.readAll());
@@ -72,7 +72,7 @@ std::string lineStarting(const testing::PdfPage& page, const std::string& start)
 
 TEST_F(PrintedWorkOrder, OnA4IsThePdfPageForPage) {
     const PdfReading printed = print(QPageSize(QPageSize::A4), {0, 1, 2});
-    const PdfReading saved(JobExports::make(designs, plan, true));
+    const PdfReading saved(JobExports::make(jobsFor(designs), plan, true));
     ASSERT_TRUE(printed.opened());
     ASSERT_EQ(printed.pageCount(), 3);
     for (int k = 0; k < 3; ++k) {

@@ -29,7 +29,7 @@ std::vector<std::string> pageText(const PdfReading& reading, int index) {
 }
 
 PdfReading workOrder(const std::vector<Design>& designs, const RunPlan& plan = {}) {
-    return PdfReading(JobExports::make(queued(designs), plan, true));
+    return PdfReading(JobExports::make(jobsFor(queued(designs)), plan, true));
 }
 
 const std::vector<std::string> kWorkedExamplePage{
@@ -108,6 +108,95 @@ TEST(WorkOrder, HeadsAndSpeedAreWrittenAsStoredButQuotedAsAtLeastOne) {
         pageText(workOrder({workedExampleDesign()}, RunPlan{.heads = 0, .spm = -5}), 0);
     EXPECT_EQ(text[8], "Machine   0 heads / -5 spm");
     EXPECT_EQ(text[9], "Cycles   48");
+}
+
+// The order's details of a job, as the page prints them beside its lines.
+struct DetailsCase {
+    const char* what;
+    JobOrder order;
+    std::vector<std::string> details;  // the right half's lines, top to bottom
+};
+
+class WorkOrderDetails : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(WorkOrderDetails, StandBesideTheLinesWhichStayWhereTheyWere) {
+    const DetailsCase& c = GetParam();
+    std::vector<Job> jobs = jobsFor(queued(std::vector<Design>{workedExampleDesign()}));
+    const PdfReading plain(JobExports::make(jobs, RunPlan{}, true));
+    jobs[0].order = c.order;
+    const PdfReading detailed(JobExports::make(jobs, RunPlan{}, true));
+
+    // Every line of the page without details is there, text and place, with details.
+    const testing::PdfPage before = plain.page(0);
+    const testing::PdfPage after = detailed.page(0);
+    std::vector<std::string> right;
+    std::vector<testing::TextLine> left;
+    for (const testing::TextLine& line : after.lines) {
+        if (line.left >= PrintSheet::kDetailsLeft - 0.5 && line.baseline > 372.0 && line.baseline < 640.0) {
+            right.push_back(line.text);
+            EXPECT_LE(line.right, 545.05) << line.text;
+        } else {
+            left.push_back(line);
+        }
+    }
+    ASSERT_EQ(left.size(), before.lines.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(left[i].text, before.lines[i].text);
+        EXPECT_NEAR(left[i].left, before.lines[i].left, 0.01) << left[i].text;
+        EXPECT_NEAR(left[i].baseline, before.lines[i].baseline, 0.01) << left[i].text;
+    }
+    EXPECT_EQ(right, c.details) << c.what;
+}
+
+const std::string kLongNote =
+    "Left chest, 3 cm below the collar seam; use the cap frame for the six caps in the box marked B and "
+    "the tear-away backing for the polo shirts, the cut-away for the fleece; call Anna before sewing the "
+    "lot numbers please";
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, WorkOrderDetails,
+    ::testing::Values(
+        DetailsCase{"no details: the page as it is", {}, {}},
+        DetailsCase{"each detail on its line",
+                    {.customer = "Acme", .orderNumber = "1042", .due = std::chrono::year(2026) / 12 / 18, .note = "Left chest"},
+                    {"Customer   Acme", "Order number   1042", "Due date   Fri 18 Dec 2026", "Note   Left chest"}},
+        DetailsCase{"a right-to-left override in a value turns the value alone, never its label",
+                    {.customer = "\u202E" "evil"},
+                    {"Customer   l i v e"}},  // poppler reads a turned run glyph by glyph
+        DetailsCase{"a long note goes on over the next lines",
+                    {.customer = "Acme", .note = kLongNote},
+                    {"Customer   Acme", "Note   Left chest, 3 cm below the collar", "seam; use the cap frame for the six",
+                     "caps in the box marked B and the", "tear-away backing for the polo shirts,",
+                     "the cut-away for the fleece; call Anna", "before sewing the lot numbers please"}}),
+    [](const ::testing::TestParamInfo<DetailsCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(WorkOrder, DetailsThatNeedMoreLinesThanThePageHasSqueezeTheLongestOntoTheLast) {
+    std::vector<Job> jobs = jobsFor(queued(std::vector<Design>{workedExampleDesign()}));
+    jobs[0].order = {.customer = std::string(80, 'W'), .orderNumber = std::string(40, 'M'),
+                     .due = std::chrono::year(2026) / 12 / 18, .note = std::string(200, 'W')};
+    const testing::PdfPage page = PdfReading(JobExports::make(jobs, RunPlan{}, true)).page(0);
+    std::string all;
+    int lines = 0;
+    for (const testing::TextLine& line : page.lines) {
+        if (line.left >= PrintSheet::kDetailsLeft - 0.5 && line.baseline > 372.0 && line.baseline < 640.0) {
+            ++lines;
+            all += line.text;
+            EXPECT_LE(line.right, 545.05);
+        }
+    }
+    EXPECT_LE(lines, 11);
+    // Nothing is cut: every letter of every detail is on the page.
+    std::erase_if(all, [](char c) { return c != 'W' && c != 'M'; });
+    EXPECT_EQ(all.size(), 80u + 40u + 200u) << all;
+}
+
+TEST(WorkOrder, TheJobsQuantityPricesItsPage) {
+    std::vector<Job> jobs = jobsFor(queued(std::vector<Design>{workedExampleDesign()}));
+    jobs[0].order.quantity = 12;
+    const std::vector<std::string> text = pageText(PdfReading(JobExports::make(jobs, RunPlan{.pieces = 100}, true)), 0);
+    const std::vector<std::string> ofTwelve = pageText(workOrder({workedExampleDesign()}, RunPlan{.pieces = 12}), 0);
+    EXPECT_EQ(text, ofTwelve);
+    EXPECT_EQ(text[7], "Quantity   12");
 }
 
 TEST(WorkOrder, LongDesignNameIsSqueezedOntoTheTitleLine) {

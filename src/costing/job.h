@@ -1,0 +1,59 @@
+// A job of the day's queue: one design, shared and never changed, and the
+// operator's order for it (quantity, customer, order number, due date, note).
+// A job without an order of its own is priced as the machine setup says.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "costing/run_plan.h"
+#include "design/queued_design.h"
+
+namespace loomvane {
+
+// A calendar date without time.
+using CalendarDate = std::chrono::year_month_day;
+
+// What the operator knows of the order a job sews. Everything is optional.
+struct JobOrder {
+    std::optional<std::int64_t> quantity = {};  // pieces; none: the machine setup's order size
+    std::string customer = {};                  // one line each, UTF-8
+    std::string orderNumber = {};
+    std::optional<CalendarDate> due = {};
+    std::string note = {};
+
+    // Customer, order number, due date or note given (the quantity aside).
+    bool hasDetails() const { return !customer.empty() || !orderNumber.empty() || due || !note.empty(); }
+    friend bool operator==(const JobOrder&, const JobOrder&) = default;
+};
+
+// A job's quantity is 1 to 10,000 pieces, as the setup's order size.
+inline constexpr std::int64_t kMinQuantity = 1;
+inline constexpr std::int64_t kMaxQuantity = 10'000;
+
+// Identity of a job in the queue and in the desk's selection; two jobs of one
+// design (a duplicate for a second customer) differ. 0 is no job.
+using JobId = std::uint64_t;
+
+struct Job {
+    JobId id = 0;
+    SharedDesign entry;  // the design with its figures
+    JobOrder order;
+
+    // The pieces this job sews: its own quantity, else the setup's.
+    std::int64_t pieces(const RunPlan& setup) const { return order.quantity.value_or(setup.pieces); }
+    // The machine setup with this job's pieces: the plan its documents print.
+    RunPlan plan(const RunPlan& setup) const;
+    // The price of this job's run under the machine setup.
+    Quote quote(const RunPlan& setup) const { return plan(setup).quote(entry->figures); }
+};
+
+// Jobs without an order of their own for `designs`, in order, numbered from
+// `firstId`: for callers that hold plain queue entries (tests, benchmarks).
+std::vector<Job> jobsFor(std::span<const SharedDesign> designs, JobId firstId = 1);
+
+}  // namespace loomvane
