@@ -109,7 +109,7 @@ int childImport(const fs::path& folder, int argc, char** argv) {
         return 2;
     }
     loop.exec();
-    std::printf("%f %zu\n", msSince(start), board.state().designs().size());
+    std::printf("%f %zu\n", msSince(start), board.state().jobs().size());
     return 0;
 }
 
@@ -244,7 +244,7 @@ void BM_WindowStaysResponsiveDuringImport(benchmark::State& state) {
         tick.stop();
         state.SetIterationTime(static_cast<double>(importTime.nsecsElapsed()) / 1e9 - 0.3);
         worstGapMs = std::max(worstGapMs, longestGapMs);
-        if (board.state().designs().size() != kDesigns) {
+        if (board.state().jobs().size() != kDesigns) {
             state.SkipWithError("not every design was read");
         }
         QObject::disconnect(&board, &loomvane::Hoopboard::importFinished, &loop, nullptr);

@@ -19,8 +19,9 @@
 #include "costing/run_plan.h"
 #include "design/queued_design.h"
 #include "desk/hoopboard.h"
-#include "desk/save_job.h"
-#include "desk/print_job.h"
+#include "documents/document_files.h"
+#include "desk/document_dialogs.h"
+#include "documents/print_service.h"
 #include "documents/job_exports.h"
 #include "real_designs.h"
 
@@ -89,14 +90,14 @@ void PrintAgainstPdf(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const loomvane::SaveOutcome saved =
-            loomvane::saveJob(loomvane::jobsFor(designs), RunPlan{}, loomvane::DocumentKind::WorkOrder, folder.filePath(QStringLiteral("Work orders.pdf")));
+            loomvane::saveDocument(loomvane::jobsFor(designs), RunPlan{}, loomvane::DocumentKind::WorkOrder, folder.filePath(QStringLiteral("Work orders.pdf")));
         const double pdf = msSince(start);
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(testPrinter());
         printer.setDocName(QStringLiteral("Work orders"));
         start = std::chrono::steady_clock::now();
-        const loomvane::PrintOutcome printed = loomvane::printJob(printer, loomvane::jobsFor(designs), RunPlan{}, pages);
+        const loomvane::PrintOutcome printed = loomvane::sendToPrinter(printer, loomvane::jobsFor(designs), RunPlan{}, pages);
         const double print = msSince(start);
         if (!saved.saved || !printed.sent) {
             state.SkipWithError((saved.status + QStringLiteral(" / ") + printed.status).toStdString().c_str());

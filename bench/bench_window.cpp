@@ -169,7 +169,7 @@ void windowImport(benchmark::State& state) {
                                [&] { return finished && pictureShown(); }));
         QObject::disconnect(connection);
     }
-    if (w.board.state().designs().size() != 3) {
+    if (w.board.state().jobs().size() != 3) {
         state.SkipWithError("the three designs were not imported");
     }
     report(state, longest);
@@ -182,8 +182,8 @@ void windowRowClick(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         for (const int row : {1, 2, 0, 2, 1, 0}) {
-            const loomvane::DesignId id = w.board.state().designs().at(static_cast<std::size_t>(row))->design.id();
-            longest = longer(longest, longestGapMs([&] { w.board.state().chooseRow(id); }, pictureShown));
+            const loomvane::JobId id = w.board.state().jobs().at(static_cast<std::size_t>(row)).id;
+            longest = longer(longest, longestGapMs([&] { w.board.state().chooseJob(id); }, pictureShown));
         }
     }
     report(state, longest);
@@ -193,7 +193,7 @@ BENCHMARK(windowRowClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The slider dragged backwards over the largest design, a move every 16 ms.
 void windowBackwardScrub(benchmark::State& state) {
     Window& w = window();
-    w.board.state().chooseRow(w.board.state().designs().front()->design.id());
+    w.board.state().chooseJob(w.board.state().jobs().front().id);
     longestGapMs([] {}, pictureShown);
     auto* slider = w.board.previewPane()->findChild<QSlider*>();
     double longest = 0;
@@ -261,7 +261,7 @@ void windowSaveWorkOrder(benchmark::State& state) {
     if (fs::exists(designs.toStdString()) && board.importPaths({designs})) {
         longestGapMs([] {}, [&] { return imported && canvas->upToDate(); });
     }
-    if (board.state().designs().empty()) {
+    if (board.state().jobs().empty()) {
         state.SkipWithError("no real designs in " LOOMVANE_SHARED_DESIGNS);
         return;
     }
@@ -282,9 +282,9 @@ void windowSaveWorkOrder(benchmark::State& state) {
     // as the window did before saves ran on a worker.
     QElapsedTimer onGui;
     onGui.start();
-    loomvane::saveJob(loomvane::jobsFor(board.state().designs()), board.state().plan(), loomvane::DocumentKind::WorkOrder, into.filePath(QStringLiteral("on gui.pdf")));
+    loomvane::saveDocument(board.state().jobs(), board.state().plan(), loomvane::DocumentKind::WorkOrder, into.filePath(QStringLiteral("on gui.pdf")));
     state.counters["same_save_on_gui_thread_ms"] = static_cast<double>(onGui.nsecsElapsed()) / 1e6;
-    state.counters["designs"] = static_cast<double>(board.state().designs().size());
+    state.counters["designs"] = static_cast<double>(board.state().jobs().size());
     state.counters["save_with_settle_ms"] = saveMs;
     report(state, longest);
 }
@@ -393,7 +393,7 @@ void queueAddTenThousandToTenThousand(benchmark::State& state) {
                                                    return finished && settled();
                                                }));
         QObject::disconnect(connection);
-        rows = w.board.state().designs().size();
+        rows = w.board.state().jobs().size();
     }
     fs::remove_all(folder);
     if (rows != 20'000) {
@@ -410,16 +410,16 @@ void queueEditsInAHundredThousand(benchmark::State& state) {
     loomvane::DeskController& desk = *w.board.controller();
     double longest = 0;
     for (auto _ : state) {
-        w.board.state().chooseRow(w.board.state().designs()[50'000]->design.id());
+        w.board.state().chooseJob(w.board.state().jobs()[50'000].id);
         QueueWindow::settleFor(500);
         for (QAction* edit : {desk.removeAction(), desk.undoAction(), desk.moveDownAction(), desk.moveUpAction()}) {
             longest = longer(longest, longestGapMs([&] { edit->trigger(); }, after(1'000)));
         }
-        w.board.state().chooseRow(w.board.state().designs().back()->design.id());
+        w.board.state().chooseJob(w.board.state().jobs().back().id);
         QueueWindow::settleFor(500);
         longest = longer(longest, longestGapMs([&] { desk.removeAction()->trigger(); }, after(1'000)));
     }
-    if (w.board.state().designs().size() != 99'999) {
+    if (w.board.state().jobs().size() != 99'999) {
         state.SkipWithError("the edits did not leave 99,999 designs");
     }
     report(state, longest);

@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,10 +141,10 @@ fs::path deepTextTree(const fs::path& root, int depth, int perFolder) {
     return top;
 }
 
-std::size_t queueBytes(const std::vector<loomvane::SharedDesign>& designs) {
-    std::size_t bytes = designs.capacity() * sizeof(loomvane::SharedDesign);
-    for (const loomvane::SharedDesign& entry : designs) {
-        const loomvane::Design& design = entry->design;
+std::size_t queueBytes(std::span<const loomvane::Job> jobs) {
+    std::size_t bytes = jobs.size() * sizeof(loomvane::Job);
+    for (const loomvane::Job& job : jobs) {
+        const loomvane::Design& design = job.entry->design;
         bytes += sizeof(loomvane::QueuedDesign) + design.moves.capacity() * sizeof(loomvane::Movement) +
                  design.name.capacity();
     }
@@ -199,11 +200,11 @@ int queueMemory(const fs::path& root, const fs::path& designs) {
         importThroughWindow(board, order[i]);
         const long long peak = statusBytes("VmHWM");
         const long long after = statusBytes("VmRSS");
-        const long long queue = static_cast<long long>(queueBytes(board.state().designs()));
+        const long long queue = static_cast<long long>(queueBytes(board.state().jobs()));
         const double allowed = 1.1 * static_cast<double>(queue + idle) + 50e6;
         std::printf("import %zu (%zu designs, queue %.1f MB): before %.1f MB, peak %.1f MB, after %.1f MB; "
                     "after / allowed %.2f (allowed 1.1 x (queue + idle) + 50 MB = %.1f MB)",
-                    i + 1, board.state().designs().size(), mb(queue), mb(before), mb(peak), mb(after),
+                    i + 1, board.state().jobs().size(), mb(queue), mb(before), mb(peak), mb(after),
                     static_cast<double>(after) / allowed, allowed / 1e6);
         ok = ok && static_cast<double>(after) <= allowed;
         if (i == 1) {
@@ -244,7 +245,7 @@ int editMemory(const fs::path& root) {
     board.show();
     importThroughWindow(board, folder);
     loomvane::DeskController& desk = *board.controller();
-    const auto designBytes = static_cast<long long>(queueBytes({board.state().designs().front()}));
+    const auto designBytes = static_cast<long long>(queueBytes(std::span(board.state().jobs()).first(1)));
     bool ok = true;
     const auto check = [&](const char* what, long long before, bool returned) {
         settle();

@@ -75,7 +75,7 @@ void readRecords(std::span<const std::uint8_t> bytes, const RecordFormat& format
     moves.reserve((bytes.size() - format.start) / format.smallest);
     const StepTable& lengths = stepLengthTable();
     // The needle position and the pass are kept here rather than read back
-    // from the list, as the DST and PES readers do.
+    // from the list of movements.
     std::int64_t x = 0, y = 0, pass = 0;
     bool passHasStitch = false;
     const auto append = [&](const Record& r, bool jump) {

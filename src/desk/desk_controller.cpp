@@ -41,6 +41,10 @@ bool isTextField(const QWidget* widget) {
 
 DeskController::DeskController(QObject* parent)
     : QObject(parent),
+      importJob_([this](ImportResult result, bool cancelled) { importDone(std::move(result), cancelled); },
+                 [this](int value, int maximum) { showImportProgress(value, maximum); }),
+      saveJob_([this](SaveOutcome outcome, bool) { saveDone(std::move(outcome)); }),
+      printJob_([this](PrintOutcome outcome, bool) { printDone(std::move(outcome)); }),
       import_(command(QStringLiteral("Import designs\u2026"), QStringLiteral("Import designs"),
                       QKeySequence(QKeySequence::Open))),
       cancel_(command(QStringLiteral("Cancel"), QStringLiteral("Stop the import"), {})),
@@ -60,6 +64,9 @@ DeskController::DeskController(QObject* parent)
                       QKeySequence(Qt::ALT | Qt::Key_Up))),
       moveDown_(command(QStringLiteral("Move down"), QStringLiteral("Move the design down"),
                         QKeySequence(Qt::ALT | Qt::Key_Down))),
+      duplicate_(command(QStringLiteral("Duplicate job"), QStringLiteral("Duplicate the job for another order"),
+                         QKeySequence(Qt::CTRL | Qt::Key_D))),
+      sort_(command(QStringLiteral("Sort by due date"), QStringLiteral("Sort the jobs by due date"), {})),
       undo_(command(QStringLiteral("Undo"), QStringLiteral("Undo the last queue edit"),
                     QKeySequence(Qt::CTRL | Qt::Key_Z))),
       redo_(command(QStringLiteral("Redo"), QStringLiteral("Redo the queue edit"),
@@ -79,11 +86,6 @@ DeskController::DeskController(QObject* parent)
     });
     connect(quit_, &QAction::triggered, this, &DeskController::closeRequested);
 
-    connect(&importWatcher_, &QFutureWatcherBase::progressValueChanged, this, &DeskController::showImportProgress);
-    connect(&importWatcher_, &QFutureWatcherBase::progressRangeChanged, this, &DeskController::showImportProgress);
-    connect(&importWatcher_, &QFutureWatcherBase::finished, this, &DeskController::importDone);
-    connect(&saveWatcher_, &QFutureWatcherBase::finished, this, &DeskController::saveDone);
-    connect(&printWatcher_, &QFutureWatcherBase::finished, this, &DeskController::printDone);
     replayTimer_.setInterval(kReplayStepMs);
     connect(&replayTimer_, &QTimer::timeout, this, &DeskController::stepReplay);
     connect(&state_, &DeskState::changed, this, &DeskController::enableCommands);
@@ -100,6 +102,8 @@ DeskController::DeskController(QObject* parent)
     });
     connect(moveUp_, &QAction::triggered, this, [this] { moveCurrent(-1); });
     connect(moveDown_, &QAction::triggered, this, [this] { moveCurrent(1); });
+    connect(duplicate_, &QAction::triggered, this, &DeskController::duplicateCurrent);
+    connect(sort_, &QAction::triggered, this, &DeskController::sortByDueDate);
     connect(undo_, &QAction::triggered, &history_, &QUndoStack::undo);
     connect(redo_, &QAction::triggered, &history_, &QUndoStack::redo);
     connect(&history_, &QUndoStack::indexChanged, this, &DeskController::enableCommands);
@@ -111,12 +115,9 @@ DeskController::DeskController(QObject* parent)
 DeskController::~DeskController() {
     // The reading shares nothing with the window; cancelling only spares the
     // work, and what it read is dropped on its own thread.
-    importWatcher_.disconnect(this);
     importJob_.cancel();
-    saveWatcher_.disconnect(this);
     saveJob_.waitForFinished();
     // Pages on their way to the printer are sent whole.
-    printWatcher_.disconnect(this);
     printJob_.waitForFinished();
 }
 
@@ -131,13 +132,16 @@ QList<QAction*> DeskController::actions() const {
     return QList<QAction*>{import_, cancel_, workOrder_, print_, schedule_, replay_, quit_} + queueActions();
 }
 
-QList<QAction*> DeskController::queueActions() const { return {add_, remove_, moveUp_, moveDown_, undo_, redo_}; }
+QList<QAction*> DeskController::queueActions() const {
+    return {add_, remove_, moveUp_, moveDown_, duplicate_, sort_, undo_, redo_};
+}
 
 void DeskController::enableCommands() {
-    const bool idle = !state_.busy() && !closing_;
+    const bool closingNow = closing();
+    const bool idle = !state_.busy() && !closingNow;
     const bool shown = state_.current() != nullptr;
     import_->setEnabled(idle);
-    cancel_->setEnabled(state_.busy() && !importCancelled_);
+    cancel_->setEnabled(state_.busy());
     // The exports and the replay act on the queue shown: only while there is a current design.
     workOrder_->setEnabled(idle && !saving() && shown);
     schedule_->setEnabled(idle && !saving() && shown);
@@ -145,13 +149,15 @@ void DeskController::enableCommands() {
     replay_->setEnabled(shown);
 
     const int row = state_.currentRow();
-    const int rows = static_cast<int>(state_.designs().size());
+    const int rows = state_.queue().rowCount();
     add_->setEnabled(idle);
-    remove_->setEnabled(shown && !closing_);
-    moveUp_->setEnabled(row > 0 && !closing_);
-    moveDown_->setEnabled(row >= 0 && row + 1 < rows && !closing_);
-    undo_->setEnabled(history_.canUndo() && !closing_);
-    redo_->setEnabled(history_.canRedo() && !closing_);
+    remove_->setEnabled(shown && !closingNow);
+    moveUp_->setEnabled(row > 0 && !closingNow);
+    moveDown_->setEnabled(row >= 0 && row + 1 < rows && !closingNow);
+    duplicate_->setEnabled(shown && !closingNow);
+    sort_->setEnabled(rows > 1 && !closingNow);
+    undo_->setEnabled(history_.canUndo() && !closingNow);
+    redo_->setEnabled(history_.canRedo() && !closingNow);
 }
 
 // ---- import
@@ -165,10 +171,10 @@ QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t 
            QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
 }
 
-std::vector<std::filesystem::path> DeskController::chooseItems() const {
+std::vector<std::filesystem::path> DeskController::chooseItems(bool adding) const {
     std::vector<std::filesystem::path> items;
     if (chooser_) {
-        for (const QString& path : chooser_()) {
+        for (const QString& path : chooser_(adding)) {
             items.push_back(localPath(path));
         }
     }
@@ -179,7 +185,7 @@ void DeskController::pickDesigns() {
     if (!import_->isEnabled()) {
         return;
     }
-    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+    if (std::vector<std::filesystem::path> items = chooseItems(false); !items.empty()) {
         importItems(std::move(items));
     }
 }
@@ -189,7 +195,7 @@ bool DeskController::importItems(std::vector<std::filesystem::path> paths) {
 }
 
 bool DeskController::startReading(std::vector<std::filesystem::path> paths, bool adding) {
-    if (state_.busy() || closing_) {
+    if (state_.busy() || closing()) {
         return false;
     }
     if (!paths.empty()) {
@@ -200,24 +206,18 @@ bool DeskController::startReading(std::vector<std::filesystem::path> paths, bool
             importFolder_ = QFile::decodeName(QByteArray::fromStdString(first.parent_path().native()));
         }
     }
-    importCancelled_ = false;
     adding_ = adding;
     state_.beginImport();
-    importJob_ = QtConcurrent::run([paths = std::move(paths)](QPromise<ImportResult>& promise) {
-        promise.addResult(readDesigns(paths, promise));
-    });
-    importWatcher_.setFuture(importJob_);
-    showImportProgress();
+    importJob_.start([paths = std::move(paths)](QPromise<ImportResult>& promise) { return readDesigns(paths, promise); });
+    showImportProgress(0, 0);
     return true;
 }
 
-void DeskController::showImportProgress() {
-    if (!state_.busy() || importCancelled_) {
+void DeskController::showImportProgress(int value, int total) {
+    if (!state_.busy()) {
         return;
     }
     // No range while the folders are walked: the value counts the files met.
-    const int total = importWatcher_.progressMaximum();
-    const int value = importWatcher_.progressValue();
     const QString text = total > 0 ? importProgressText(0, total, value) : importProgressText(value, -1, 0);
     if (text != state_.status()) {
         state_.setStatus(text);
@@ -225,30 +225,24 @@ void DeskController::showImportProgress() {
 }
 
 void DeskController::cancelImport() {
-    if (!state_.busy() || importCancelled_) {
+    if (!state_.busy()) {
         return;
     }
     // The reader stops at its next file or folder entry; the window does not
     // wait for it. Whatever it read is dropped.
-    importCancelled_ = true;
     importJob_.cancel();
     state_.cancelImport();
 }
 
-void DeskController::importDone() {
-    // A cancel that came after the reading ended still finds the result here.
-    ImportResult result;
-    if (importJob_.resultCount() > 0) {
-        result = importJob_.takeResult();
-    }
-    if (importCancelled_) {
-        release(std::move(result.designs));
+void DeskController::importDone(ImportResult result, bool cancelled) {
+    if (cancelled) {
+        // A cancel that came after the reading ended still finds the result here.
+        release(state_.queue().newJobs(std::move(result.designs)));
     } else if (adding_) {
         applyAdd(std::move(result));
     } else {
         release(state_.applyImport(std::move(result)));
     }
-    importJob_ = {};
     emit importFinished();
 }
 
@@ -258,7 +252,7 @@ void DeskController::pickMoreDesigns() {
     if (!add_->isEnabled()) {
         return;
     }
-    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+    if (std::vector<std::filesystem::path> items = chooseItems(true); !items.empty()) {
         addItems(std::move(items));
     }
 }
@@ -274,10 +268,10 @@ void DeskController::applyAdd(ImportResult result) {
         return;
     }
     std::unordered_set<std::string_view> queued;
-    queued.reserve(state_.designs().size());
-    for (const SharedDesign& entry : state_.designs()) {
-        if (!entry->source.empty()) {
-            queued.insert(entry->source);
+    queued.reserve(state_.jobs().size());
+    for (const Job& job : state_.jobs()) {
+        if (!job.entry->source.empty()) {
+            queued.insert(job.entry->source);
         }
     }
     std::vector<SharedDesign> added;
@@ -287,92 +281,110 @@ void DeskController::applyAdd(ImportResult result) {
     }
     const QString status = addStatus(static_cast<std::int64_t>(added.size()),
                                      static_cast<std::int64_t>(already.size()), result.failed);
-    release(std::move(already));
+    release(state_.queue().newJobs(std::move(already)));
     if (!added.empty()) {
-        history_.push(new AddDesigns(state_, std::move(added), status, releaser()));
+        history_.push(new AddJobs(state_, state_.queue().newJobs(std::move(added)), status, releaser()));
     }
     state_.endImport(status);
 }
 
-void DeskController::removeCurrent() {
-    const int row = state_.currentRow();
-    if (row < 0 || closing_) {
+void DeskController::push(QUndoCommand* edit) {
+    if (closing()) {
+        delete edit;
         return;
     }
-    history_.push(new RemoveDesign(state_, row, undo_->shortcut().toString(QKeySequence::NativeText), releaser()));
+    history_.push(edit);
+}
+
+void DeskController::removeCurrent() {
+    if (const int row = state_.currentRow(); row >= 0) {
+        push(new RemoveJob(state_, row, undo_->shortcut().toString(QKeySequence::NativeText), releaser()));
+    }
 }
 
 void DeskController::moveCurrent(int rows) {
     const int row = state_.currentRow();
     if (row >= 0) {
-        moveDesign(row, row + rows);
+        moveJob(row, row + rows);
     }
 }
 
-void DeskController::moveDesign(int from, int to) {
-    const int rows = static_cast<int>(state_.designs().size());
-    if (from == to || from < 0 || to < 0 || from >= rows || to >= rows || closing_) {
+void DeskController::moveJob(int from, int to) {
+    const int rows = state_.queue().rowCount();
+    if (from == to || from < 0 || to < 0 || from >= rows || to >= rows) {
         return;
     }
-    history_.push(new MoveDesign(state_, from, to));
+    push(new MoveJob(state_, from, to));
+}
+
+void DeskController::duplicateCurrent() {
+    if (const int row = state_.currentRow(); row >= 0) {
+        push(new DuplicateJob(state_, row, releaser()));
+    }
+}
+
+void DeskController::sortByDueDate() {
+    auto* sort = new SortByDueDate(state_);
+    if (sort->changesNothing()) {
+        delete sort;
+        state_.setStatus(QStringLiteral("The jobs are in order of due date already"));
+        return;
+    }
+    push(sort);
+}
+
+void DeskController::editOrder(const JobOrder& order) {
+    const int row = state_.currentRow();
+    if (row < 0 || state_.queue().at(row).order == order) {
+        return;
+    }
+    push(new EditOrder(state_, row, order));
 }
 
 Release DeskController::releaser() {
-    return [this](std::vector<SharedDesign> designs) { release(std::move(designs)); };
+    return [this](std::vector<Job> jobs) { release(std::move(jobs)); };
 }
 
-void DeskController::release(std::vector<SharedDesign> designs) {
-    if (designs.empty()) {
+void DeskController::release(std::vector<Job> jobs) {
+    if (jobs.empty()) {
         return;
     }
     // Whatever a painting still holds goes when the painting lets go.
-    releaseJob_ = QtConcurrent::run([designs = std::move(designs)]() mutable {
-        designs.clear();
+    releaseJob_ = QtConcurrent::run([jobs = std::move(jobs)]() mutable {
+        jobs.clear();
         returnFreedMemory();
     });
 }
 
 // ---- save
 
-QString closingText(const QString& fileName) {
-    return QStringLiteral("Saving ") + fileName + QStringLiteral("\u2026 the window closes when it is written");
-}
-
 void DeskController::exportDocument(DocumentKind kind) {
-    if (state_.busy() || saving() || closing_ || !saveChooser_) {
+    if (state_.busy() || saving() || closing() || !saveChooser_) {
         return;
     }
     const QString chosen = saveChooser_(proposedFileName(kind), kind);
     // The dialog ran its own event loop: look again before the queue is taken.
-    if (chosen.isEmpty() || state_.busy() || saving() || closing_) {
+    if (chosen.isEmpty() || state_.busy() || saving() || closing()) {
         return;
     }
     savingPath_ = withExtension(chosen, kind);
     // The worker holds the queue as it is now, whatever imports do meanwhile,
     // and its own copy of the plan.
-    saveJob_ = QtConcurrent::run([jobs = jobsFor(state_.designs()), plan = state_.plan(), kind, path = savingPath_] {
-        return saveJob(jobs, plan, kind, path);
+    saveJob_.start([jobs = state_.jobs(), plan = state_.plan(), kind, path = savingPath_](QPromise<SaveOutcome>&) {
+        return saveDocument(jobs, plan, kind, path);
     });
-    saveWatcher_.setFuture(saveJob_);
     state_.beginSave(QFileInfo(savingPath_).fileName());
 }
 
-void DeskController::saveDone() {
-    const SaveOutcome outcome = saveJob_.result();
-    saveJob_ = {};
+void DeskController::saveDone(SaveOutcome outcome) {
     if (outcome.saved) {
         saveFolder_ = QFileInfo(savingPath_).absolutePath();
     }
     state_.endSave(outcome.status);
-    emit saveFinished();
     closeWhenIdle();
 }
 
 // ---- print
-
-QString closingWhilePrintingText(const QString& printingText) {
-    return printingText + QStringLiteral(" the window closes when they are sent");
-}
 
 void DeskController::printWorkOrders() {
     if (!print_->isEnabled() || !printChooser_) {
@@ -382,10 +394,9 @@ void DeskController::printWorkOrders() {
         state_.setStatus(QStringLiteral("No printer is set up"));
         return;
     }
-    const std::vector<SharedDesign>& designs = state_.designs();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(QStringLiteral("Work orders"));
-    printer->setFromTo(1, static_cast<int>(designs.size()));
+    printer->setFromTo(1, state_.queue().rowCount());
     if (!printChooser_(*printer)) {
         return;  // cancelled: nothing changes
     }
@@ -393,27 +404,21 @@ void DeskController::printWorkOrders() {
     if (!print_->isEnabled()) {
         return;
     }
-    std::vector<std::size_t> pages =
-        chosenPages(*printer, state_.designs().size(), static_cast<std::size_t>(std::max(state_.currentRow(), 0)));
+    std::vector<std::size_t> pages = chosenPages(*printer, state_.jobs().size(),
+                                                 static_cast<std::size_t>(std::max(state_.currentRow(), 0)));
     if (pages.empty()) {
         return;
     }
-    printingText_ = printingText(pages.size(), printDestination(*printer));
+    const QString text = printingText(pages.size(), printDestination(*printer));
     // From here on only the worker uses the printer; it holds the queue as it
     // is now, whatever imports do meanwhile.
-    printJob_ = QtConcurrent::run([printer, jobs = jobsFor(state_.designs()), plan = state_.plan(), pages = std::move(pages)] {
-        return printJob(*printer, jobs, plan, pages);
-    });
-    printWatcher_.setFuture(printJob_);
-    state_.setStatus(printingText_);
+    printJob_.start([printer, jobs = state_.jobs(), plan = state_.plan(), pages = std::move(pages)](
+                        QPromise<PrintOutcome>&) { return sendToPrinter(*printer, jobs, plan, pages); });
+    state_.beginPrint(text);
 }
 
-void DeskController::printDone() {
-    const PrintOutcome outcome = printJob_.result();
-    printJob_ = {};
-    printingText_.clear();
-    state_.setStatus(outcome.status);
-    emit printFinished();
+void DeskController::printDone(PrintOutcome outcome) {
+    state_.endPrint(outcome.status);
     closeWhenIdle();
 }
 
@@ -425,24 +430,15 @@ bool DeskController::mayClose() {
     }
     // A file is being written or pages drawn: the window goes once they are
     // done, and says so.
-    closing_ = true;
-    showClosing();
+    state_.setClosing();
     return false;
 }
 
-void DeskController::showClosing() {
-    state_.setStatus(saving() ? closingText(state_.savingFile()) : closingWhilePrintingText(printingText_));
-}
-
 void DeskController::closeWhenIdle() {
-    if (!closing_) {
-        return;
+    // While the other job still runs, the status says what the window waits for now.
+    if (closing() && !saving() && !printing()) {
+        emit readyToClose();
     }
-    if (saving() || printing()) {
-        showClosing();  // the other job is still running: say what the window waits for now
-        return;
-    }
-    emit readyToClose();
 }
 
 // ---- replay

@@ -1,18 +1,16 @@
-// What the desk window does, apart from showing it: the jobs (import, save,
-// the replay's timer, letting a replaced queue go) and one QAction per command,
-// whose shortcut, tooltip and enabled state are kept here in one place. The
-// queue's edits (add, remove, move) are undoable steps on its QUndoStack.
+// What the desk window does, apart from showing it: the worker jobs (import,
+// add, save, print), the replay's timer, letting a replaced queue go, and one
+// QAction per command, whose shortcut, tooltip and enabled state are kept here
+// in one place. The queue's edits (add, remove, move, duplicate, sort, a job's
+// order) are undoable steps on one QUndoStack.
 //
-// Every job is a QFuture run by QtConcurrent on Qt's shared pool, watched by a
-// QFutureWatcher whose signals bring its progress and outcome back to the GUI
-// thread; a job that reports progress or can be cancelled takes a QPromise.
-// Designs cross to a job as shared entries (SharedDesign), so the queue may
-// change while a job holds what it works on.
+// Every worker job runs the one way WorkerJob runs it: QtConcurrent on Qt's
+// shared pool, a QPromise for progress and cancellation, the result handed
+// back on the GUI thread. Jobs cross to a worker as values holding shared
+// designs, so the queue may change while a worker holds what it works on.
 #pragma once
 
 #include <QAction>
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -22,12 +20,12 @@
 #include <vector>
 
 #include "desk/desk_state.h"
-#include "desk/print_job.h"
+#include "desk/document_dialogs.h"
 #include "desk/queue_edits.h"
-#include "desk/save_job.h"
+#include "desk/worker_job.h"
+#include "documents/document_files.h"
+#include "documents/print_service.h"
 #include "import/read_designs.h"
-
-class QWidget;
 
 namespace loomvane {
 
@@ -36,7 +34,7 @@ class DeskController : public QObject {
 
 public:
     // Shows a dialog and returns the files and folders chosen, or nothing.
-    using Chooser = std::function<QStringList()>;
+    using Chooser = std::function<QStringList(bool adding)>;
 
     explicit DeskController(QObject* parent = nullptr);
     // A save still writing is waited for, so its file is whole; the window
@@ -58,28 +56,37 @@ public:
     QList<QAction*> actions() const;
 
     // ---- the queue's edits, undoable (queue_edits.h)
-    QAction* addAction() const { return add_; }            // Ctrl+Shift+O: "Add designs…"
-    QAction* removeAction() const { return remove_; }      // Delete, Backspace: "Remove from queue"
-    QAction* moveUpAction() const { return moveUp_; }      // Alt+Up
-    QAction* moveDownAction() const { return moveDown_; }  // Alt+Down
-    QAction* undoAction() const { return undo_; }          // Ctrl+Z
-    QAction* redoAction() const { return redo_; }          // Ctrl+Shift+Z
+    QAction* addAction() const { return add_; }              // Ctrl+Shift+O: "Add designs…"
+    QAction* removeAction() const { return remove_; }        // Delete, Backspace: "Remove from queue"
+    QAction* moveUpAction() const { return moveUp_; }        // Alt+Up
+    QAction* moveDownAction() const { return moveDown_; }    // Alt+Down
+    QAction* duplicateAction() const { return duplicate_; }  // Ctrl+D: "Duplicate job"
+    QAction* sortAction() const { return sort_; }            // "Sort by due date"
+    QAction* undoAction() const { return undo_; }            // Ctrl+Z
+    QAction* redoAction() const { return redo_; }            // Ctrl+Shift+Z
     QList<QAction*> queueActions() const;
     static constexpr int kUndoSteps = 100;
 
     // The import dialog, then what was chosen appended to the queue.
     void pickMoreDesigns();
     // Starts reading `paths` on a worker, to be added at the end of the queue:
-    // files already queued (by their standardized path) are left out, the
-    // current design stays current; on the sample queue the result replaces
-    // the samples, as an import does. False while an import runs or the window closes.
+    // files already queued are left out, the current job stays current; on
+    // the sample queue the result replaces the samples, as an import does.
+    // False while an import runs or the window closes.
     bool addItems(std::vector<std::filesystem::path> paths);
-    // The current design leaves the queue.
+    // The current job leaves the queue.
     void removeCurrent();
-    // The current design moves `rows` rows down (negative: up), within the queue.
+    // The current job moves `rows` rows down (negative: up), within the queue.
     void moveCurrent(int rows);
-    // The design at `from` moves to row `to` (a row dragged in the list).
-    void moveDesign(int from, int to);
+    // The job at `from` moves to row `to` (a row dragged in the list).
+    void moveJob(int from, int to);
+    // The current job's design again, as a new job without an order below it.
+    void duplicateCurrent();
+    // The jobs in order of due date, those without one last.
+    void sortByDueDate();
+    // The current job's order becomes `order`, as one undoable step; an order
+    // that changes nothing is no step.
+    void editOrder(const JobOrder& order);
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void setSaveChooser(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
@@ -98,21 +105,21 @@ public:
     // the queue as it is now; imports may replace the queue meanwhile.
     // Refused while an import or another save runs, or the window is closing.
     void exportDocument(DocumentKind kind);
-    bool saving() const { return !state_.savingFile().isEmpty(); }
+    bool saving() const { return saveJob_.running(); }
     // "No printer is set up" when the system has none; else the print dialog,
     // then the chosen pages of the queue as it is now drawn and handed to
     // the print service on a worker: "Printing 12 pages on Office-Laser…",
     // then the outcome. Refused while an import or another print runs, or
     // the window is closing; imports may replace the queue meanwhile.
     void printWorkOrders();
-    bool printing() const { return !printingText_.isEmpty(); }
+    bool printing() const { return printJob_.running(); }
     void pressReplay();
 
     // The window asks before it closes: true when it may close now. While a
     // save writes or a print is drawn, the status says the window closes once
     // it is done, no new work is taken, and readyToClose() follows the outcome.
     bool mayClose();
-    bool closing() const { return closing_; }
+    bool closing() const { return state_.closing(); }
 
     // Where the import and save dialogs open next: the folder of the last
     // import, and of the last saved document; empty until then.
@@ -122,31 +129,30 @@ public:
 
 signals:
     void importFinished();  // an import's result has been applied (or dropped, if cancelled)
-    void saveFinished();    // a save's outcome is on the status line
-    void printFinished();   // a print's outcome is on the status line
     void closeRequested();  // the quit command
     void readyToClose();    // the save or print the window waited for is done
 
 private:
     // The import dialog's choice, as paths in the file system's bytes; none on cancel.
-    std::vector<std::filesystem::path> chooseItems() const;
+    std::vector<std::filesystem::path> chooseItems(bool adding) const;
     QAction* command(const QString& text, const QString& tip, const QKeySequence& keys);
     void enableCommands();
-    void showImportProgress();
-    void importDone();
+    void showImportProgress(int value, int maximum);
+    void importDone(ImportResult result, bool cancelled);
     bool startReading(std::vector<std::filesystem::path> paths, bool adding);
     // An add's result: new files appended as one undoable step.
     void applyAdd(ImportResult result);
-    void saveDone();
-    void printDone();
+    void saveDone(SaveOutcome outcome);
+    void printDone(PrintOutcome outcome);
     // While closing: the window goes once no save or print runs any more.
     void closeWhenIdle();
-    void showClosing();
     void stepReplay();
-    // Lets the designs go on a worker: the last reference to a large queue
-    // takes long enough to free that the window would stall.
-    void release(std::vector<SharedDesign> designs);
-    // release(), for the queue's edits to give back the designs they kept.
+    // A step on the undo stack, unless the window is closing.
+    void push(QUndoCommand* edit);
+    // Lets the jobs' designs go on a worker: the last reference to a large
+    // queue takes long enough to free that the window would stall.
+    void release(std::vector<Job> jobs);
+    // release(), for the queue's edits to give back the jobs they kept.
     Release releaser();
 
     DeskState state_;
@@ -155,18 +161,12 @@ private:
     PrintChooser printChooser_;
     QString importFolder_;
     QString saveFolder_;
-    bool importCancelled_ = false;  // the running import's result is dropped
     bool adding_ = false;           // the running import adds to the queue
-    bool closing_ = false;
     QString savingPath_;
-    QString printingText_;  // "Printing 12 pages on Office-Laser…" while a print runs
 
-    QFuture<ImportResult> importJob_;
-    QFutureWatcher<ImportResult> importWatcher_;
-    QFuture<SaveOutcome> saveJob_;
-    QFutureWatcher<SaveOutcome> saveWatcher_;
-    QFuture<PrintOutcome> printJob_;
-    QFutureWatcher<PrintOutcome> printWatcher_;
+    WorkerJob<ImportResult> importJob_;
+    WorkerJob<SaveOutcome> saveJob_;
+    WorkerJob<PrintOutcome> printJob_;
     QFuture<void> releaseJob_;  // the last replaced queue, let go of; nothing waits for it
     QTimer replayTimer_;  // one replay step each tick while play is on
 
@@ -182,6 +182,8 @@ private:
     QAction* remove_;
     QAction* moveUp_;
     QAction* moveDown_;
+    QAction* duplicate_;
+    QAction* sort_;
     QAction* undo_;
     QAction* redo_;
     // Last, so its steps go while the release above is still there to take their designs.
@@ -191,10 +193,5 @@ private:
 // The footer's text while an import runs: "Looking for designs… 2300 files"
 // during the folder walk, then "Reading 340 of 1511 files…".
 QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read);
-
-// "Saving Work orders.pdf… the window closes when it is written"
-QString closingText(const QString& fileName);
-// "Printing 12 pages on Office-Laser… the window closes when they are sent"
-QString closingWhilePrintingText(const QString& printingText);
 
 }  // namespace loomvane

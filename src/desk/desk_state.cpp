@@ -1,44 +1,66 @@
 #include "desk/desk_state.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "costing/number_text.h"
 
 namespace loomvane {
 
-DeskState::DeskState(QObject* parent) : QObject(parent) {}
+DeskState::DeskState(QObject* parent) : QObject(parent), queue_(this) { queue_.setPlan(plan_); }
+
+QString DeskState::status() const {
+    if (closing_) {
+        return savingFile_.isEmpty() ? closingWhilePrintingText(printing_) : closingText(savingFile_);
+    }
+    QStringList parts;
+    if (!savingFile_.isEmpty()) {
+        parts << savingText(savingFile_);
+    }
+    if (!printing_.isEmpty()) {
+        parts << printing_;
+    }
+    if (!status_.isEmpty()) {
+        parts << status_;
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+const Job* DeskState::currentJob() const {
+    const int row = currentRow();
+    return row >= 0 ? &queue_.at(row) : nullptr;
+}
 
 SharedDesign DeskState::current() const {
-    const int row = currentRow();
-    return row >= 0 ? designs_[static_cast<std::size_t>(row)] : nullptr;
+    const Job* job = currentJob();
+    return job ? job->entry : nullptr;
 }
 
 int DeskState::currentRow() const {
-    if (designs_.empty()) {
+    const int rows = queue_.rowCount();
+    if (rows == 0) {
         return -1;
     }
     if (selection_) {
-        const auto at = [&](int row) { return designs_[static_cast<std::size_t>(row)]->design.id() == *selection_; };
-        if (selectedRow_ >= 0 && selectedRow_ < static_cast<int>(designs_.size()) && at(selectedRow_)) {
+        if (selectedRow_ >= 0 && selectedRow_ < rows && queue_.at(selectedRow_).id == *selection_) {
             return selectedRow_;
         }
-        const auto selected = std::find_if(designs_.begin(), designs_.end(),
-                                           [&](const SharedDesign& d) { return d->design.id() == *selection_; });
-        if (selected != designs_.end()) {
-            selectedRow_ = static_cast<int>(selected - designs_.begin());
-            return selectedRow_;
+        if (const int row = queue_.rowOf(*selection_); row >= 0) {
+            selectedRow_ = row;
+            return row;
         }
     }
     return 0;
 }
 
+void DeskState::followCurrent() { queue_.setCurrentRow(currentRow()); }
+
 void DeskState::appendSamples(std::vector<SharedDesign> samples) {
     if (samples.empty()) {
         return;
     }
-    designs_.insert(designs_.end(), std::make_move_iterator(samples.begin()), std::make_move_iterator(samples.end()));
+    queue_.insertJobs(queue_.rowCount(), queue_.newJobs(std::move(samples)));
+    followCurrent();
     emit queueChanged();
     emit changed();
 }
@@ -48,24 +70,25 @@ void DeskState::beginImport() {
     emit changed();
 }
 
-std::vector<SharedDesign> DeskState::applyImport(ImportResult result) {
+std::vector<Job> DeskState::applyImport(ImportResult result) {
     const QString status = importStatus(static_cast<std::int64_t>(result.designs.size()), result.failed);
     return applyImport(std::move(result), status);
 }
 
-std::vector<SharedDesign> DeskState::applyImport(ImportResult result, const QString& status) {
-    const auto imported = static_cast<std::int64_t>(result.designs.size());
-    std::vector<SharedDesign> replaced;
-    if (!result.designs.empty()) {
-        replaced = std::exchange(designs_, std::move(result.designs));
-        selection_ = designs_.front()->design.id();
+std::vector<Job> DeskState::applyImport(ImportResult result, const QString& status) {
+    std::vector<Job> replaced;
+    const bool imported = !result.designs.empty();
+    if (imported) {
+        replaced = queue_.replace(queue_.newJobs(std::move(result.designs)));
+        selection_ = queue_.at(0).id;
         band_ = -1;
         progress_ = 1.0;
         sample_ = false;
+        followCurrent();
     }
     status_ = status;
     busy_ = false;
-    if (imported > 0) {
+    if (imported) {
         emit queueChanged();
     }
     emit changed();
@@ -84,65 +107,25 @@ void DeskState::cancelImport() {
     emit changed();
 }
 
-void DeskState::chooseRow(DesignId id) {
+void DeskState::chooseJob(JobId id) {
     selection_ = id;
     band_ = -1;
     progress_ = 1.0;
+    followCurrent();
     emit changed();
 }
 
-void DeskState::insertDesigns(int row, std::vector<SharedDesign> entries) {
-    if (entries.empty()) {
-        return;
-    }
-    const int count = static_cast<int>(entries.size());
-    editing_ = true;
-    emit designsAboutToBeInserted(row, row + count - 1);
-    designs_.insert(designs_.begin() + row, std::make_move_iterator(entries.begin()),
-                    std::make_move_iterator(entries.end()));
-    emit designsInserted(row, row + count - 1);
-}
-
-std::vector<SharedDesign> DeskState::takeDesigns(int row, int count) {
-    if (count <= 0) {
-        return {};
-    }
-    editing_ = true;
-    emit designsAboutToBeRemoved(row, row + count - 1);
-    const auto first = designs_.begin() + row;
-    std::vector<SharedDesign> taken(std::make_move_iterator(first), std::make_move_iterator(first + count));
-    designs_.erase(first, first + count);
-    emit designsRemoved(row, row + count - 1);
-    return taken;
-}
-
-void DeskState::moveDesign(int from, int to) {
-    if (from == to) {
-        return;
-    }
-    editing_ = true;
-    emit designAboutToBeMoved(from, to);
-    const auto at = [this](int row) { return designs_.begin() + row; };
-    if (from < to) {
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    } else {
-        std::rotate(at(to), at(from), at(from + 1));
-    }
-    if (selectedRow_ == from) {
-        selectedRow_ = to;
-    }
-    emit designMoved(from, to);
-}
-
-void DeskState::finishEdit(std::optional<DesignId> selection, const QString& status) {
-    const SharedDesign before = current();
+void DeskState::finishEdit(std::optional<JobId> selection, const QString& status) {
+    const Job* before = currentJob();
+    const JobId beforeId = before ? before->id : 0;
     editing_ = false;
     selection_ = selection;
-    const SharedDesign after = current();
-    if (before != after) {
+    const Job* after = currentJob();
+    if ((after ? after->id : 0) != beforeId) {
         band_ = -1;
         progress_ = 1.0;
     }
+    followCurrent();
     status_ = status;
     emit changed();
 }
@@ -170,6 +153,7 @@ void DeskState::setReplay(double progress, bool play) {
 
 void DeskState::setPlan(const RunPlan& plan) {
     plan_ = plan;
+    queue_.setPlan(plan);
     emit changed();
 }
 
@@ -180,13 +164,30 @@ void DeskState::setStatus(const QString& status) {
 
 void DeskState::beginSave(const QString& fileName) {
     savingFile_ = fileName;
-    status_ = QStringLiteral("Saving ") + fileName + QStringLiteral("\u2026");
+    status_.clear();
     emit changed();
 }
 
 void DeskState::endSave(const QString& status) {
     savingFile_.clear();
     status_ = status;
+    emit changed();
+}
+
+void DeskState::beginPrint(const QString& text) {
+    printing_ = text;
+    status_.clear();
+    emit changed();
+}
+
+void DeskState::endPrint(const QString& status) {
+    printing_.clear();
+    status_ = status;
+    emit changed();
+}
+
+void DeskState::setClosing() {
+    closing_ = true;
     emit changed();
 }
 
@@ -197,6 +198,16 @@ QString addStatus(std::int64_t added, std::int64_t alreadyQueued, std::int64_t u
 
 QString importStatus(std::int64_t imported, std::int64_t unreadable) {
     return QString::fromStdString(text::integer(imported) + " imported \u00B7 " + text::integer(unreadable) + " unreadable");
+}
+
+QString savingText(const QString& fileName) { return QStringLiteral("Saving ") + fileName + QStringLiteral("\u2026"); }
+
+QString closingText(const QString& fileName) {
+    return savingText(fileName) + QStringLiteral(" the window closes when it is written");
+}
+
+QString closingWhilePrintingText(const QString& printingText) {
+    return printingText + QStringLiteral(" the window closes when they are sent");
 }
 
 }  // namespace loomvane

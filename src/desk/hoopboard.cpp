@@ -20,11 +20,13 @@
 
 #include "design/formats.h"
 #include "desk/job_queue.h"
-#include "desk/print_job.h"
+#include "desk/job_section.h"
+#include "desk/name_text.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
 #include "desk/text_styles.h"
 #include "preview/preview_pane.h"
+#include "preview/stitch_canvas.h"
 
 #ifndef LOOMVANE_INSTALLED_SAMPLES
 #define LOOMVANE_INSTALLED_SAMPLES "../share/loomvane/samples"
@@ -75,9 +77,11 @@ Hoopboard::Hoopboard(QWidget* parent)
       cancelButton_(new QPushButton(controller_->cancelImportAction()->text(), this)),
       queue_(new JobQueueColumn(state(), this)),
       preview_(new PreviewPane(this)),
+      job_(new JobSection(this)),
+      middle_(new QWidget(this)),
       setup_(new SetupPanel(this)),
       statusLine_(new StatusLine(this)) {
-    setChooser([this](QWidget* parent) { return chooseFilesAndFolders(parent, importFolder()); });
+    setChooser([this](QWidget* parent, bool adding) { return chooseFilesAndFolders(parent, importFolder(), adding); });
     setSaveChooser([this](const QString& proposedName, DocumentKind kind) {
         return runSaveDialog(this, proposedName, kind, saveFolder());
     });
@@ -106,13 +110,20 @@ Hoopboard::Hoopboard(QWidget* parent)
     header->addWidget(addButton_, 0, Qt::AlignVCenter);
     header->addWidget(importButton_, 0, Qt::AlignVCenter);
 
-    // Main row: the queue, then the preview and the setup column.
+    // Main row: the queue, then the preview over the current job's order, and
+    // the setup column.
     preview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    preview_->canvas()->setMinimumHeight(kPreviewMinimumHeightPx);
+    auto* middle = new QVBoxLayout(middle_);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(kSectionSpacingPx);
+    middle->addWidget(preview_, 1);
+    middle->addWidget(job_);
     setup_->setFixedWidth(kSetupWidthPx);
     auto* mainRow = new QHBoxLayout;
     mainRow->setSpacing(kMainRowSpacingPx);
     mainRow->addWidget(queue_);
-    mainRow->addWidget(preview_, 1);
+    mainRow->addWidget(middle_, 1);
     mainRow->addWidget(setup_);
     mainRow->addStretch(0);
 
@@ -120,6 +131,11 @@ Hoopboard::Hoopboard(QWidget* parent)
     connect(preview_, &PreviewPane::progressMoved, &state(), &DeskState::setProgress);
     connect(preview_, &PreviewPane::bandChosen, &state(), &DeskState::setBand);
     connect(setup_, &SetupPanel::planEdited, &state(), &DeskState::setPlan);
+    connect(job_, &JobSection::orderEdited, controller_, &DeskController::editOrder);
+    connect(job_, &JobSection::dateRefused, this, [this](const QString& text) {
+        state().setStatus(QStringLiteral("\u201C") + isolated(text) +
+                          QStringLiteral("\u201D is not a date: type it as 2026-12-18, or choose it from the calendar"));
+    });
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
@@ -163,10 +179,10 @@ Hoopboard::Hoopboard(QWidget* parent)
 
     // The queue's edits: the add button, the row's context menu, a dragged row.
     bindButton(addButton_, controller_->addAction());
-    queue_->setRowActions({controller_->removeAction(), controller_->moveUpAction(), controller_->moveDownAction()});
-    connect(queue_->model(), &JobQueueModel::moveRequested, controller_, &DeskController::moveDesign);
+    queue_->setRowActions({controller_->removeAction(), controller_->moveUpAction(), controller_->moveDownAction(),
+                           controller_->duplicateAction(), controller_->sortAction()});
+    connect(queue_->model(), &JobQueueModel::moveRequested, controller_, &DeskController::moveJob);
     connect(controller_, &DeskController::importFinished, this, &Hoopboard::importFinished);
-    connect(controller_, &DeskController::saveFinished, this, &Hoopboard::saveFinished);
     connect(controller_, &DeskController::closeRequested, this, [this] { window()->close(); });
     connect(controller_, &DeskController::readyToClose, this, [this] { window()->close(); });
     connect(&state(), &DeskState::changed, this, &Hoopboard::showState);
@@ -188,7 +204,7 @@ Hoopboard::~Hoopboard() {
 }
 
 void Hoopboard::setChooser(Chooser chooser) {
-    controller_->setChooser(chooser ? DeskController::Chooser([this, chooser] { return chooser(this); })
+    controller_->setChooser(chooser ? DeskController::Chooser([this, chooser](bool adding) { return chooser(this, adding); })
                                     : DeskController::Chooser());
 }
 
@@ -201,7 +217,7 @@ bool Hoopboard::importPaths(const QStringList& paths) {
 }
 
 void Hoopboard::loadSamples() {
-    if (state().designs().empty()) {
+    if (state().jobs().empty()) {
         state().appendSamples(readSamples(sampleFolders_));
     }
 }
@@ -253,20 +269,23 @@ void Hoopboard::showState() {
     const DeskState& desk = state();
     cancelButton_->setVisible(desk.busy());
     statusLine_->setText(desk.status());
-    const SharedDesign current = desk.current();
-    preview_->setVisible(current != nullptr);
-    setup_->setVisible(current != nullptr);
-    if (!current) {
-        quotedDesign_.reset();
+    const Job* job = desk.currentJob();
+    middle_->setVisible(job != nullptr);
+    setup_->setVisible(job != nullptr);
+    if (!job) {
+        quotedJob_.reset();
+        job_->showJob(nullptr, desk.plan(), desk.queue().today());
         return;
     }
     // The size line, the counts and the quote come from the figures gathered
     // at import: nothing here walks the design.
-    preview_->showDesign(current, desk.band(), desk.progress(), desk.play());
-    // A replay step changes nothing the quote depends on.
-    if (quotedDesign_ != current->design.id() || quotedPlan_ != desk.plan()) {
-        setup_->showQuote(current->figures, desk.plan());
-        quotedDesign_ = current->design.id();
+    preview_->showDesign(job->entry, desk.band(), desk.progress(), desk.play());
+    // A replay step changes nothing the quote or the order depends on.
+    if (quotedJob_ != job->id || quotedOrder_ != job->order || quotedPlan_ != desk.plan()) {
+        setup_->showQuote(job->quote(desk.plan()), desk.plan());
+        job_->showJob(job, desk.plan(), desk.queue().today());
+        quotedJob_ = job->id;
+        quotedOrder_ = job->order;
         quotedPlan_ = desk.plan();
     }
 }
@@ -297,15 +316,15 @@ public:
 
 }  // namespace
 
-QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder) {
-    FilesAndFoldersDialog dialog(parent, QStringLiteral("Import designs"));
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder, bool adding) {
+    FilesAndFoldersDialog dialog(parent, adding ? QStringLiteral("Add designs") : QStringLiteral("Import designs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Always set, so the folder Qt's dialog remembers between launches plays no part.
     dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
     // Several items at once; the Open button stays enabled for a selected folder.
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
+    dialog.setLabelText(QFileDialog::Accept, adding ? QStringLiteral("Add") : QStringLiteral("Import"));
     QStringList patterns;
     for (const std::string_view extension : designExtensions()) {
         const QString lower = QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));

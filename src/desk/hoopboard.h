@@ -19,6 +19,7 @@ class QTimer;
 namespace loomvane {
 
 class JobQueueColumn;
+class JobSection;
 class PreviewPane;
 class SetupPanel;
 class StatusLine;
@@ -33,9 +34,13 @@ public:
     static constexpr int kSetupWidthPx = 210;
     static constexpr QSize kDefaultSize{1090, 695};
     static constexpr QSize kMinimumSize{850, 540};
+    // The preview's drawing may be this short (from 255) so that the Job
+    // section under it fits the smallest window.
+    static constexpr int kPreviewMinimumHeightPx = 200;
 
-    // Shows a dialog and returns the files and folders chosen, or nothing.
-    using Chooser = std::function<QStringList(QWidget* parent)>;
+    // Shows a dialog and returns the files and folders chosen, or nothing;
+    // `adding`: for "Add designs…" rather than the import.
+    using Chooser = std::function<QStringList(QWidget* parent, bool adding)>;
 
     explicit Hoopboard(QWidget* parent = nullptr);
     ~Hoopboard() override;
@@ -87,11 +92,11 @@ public:
     PreviewPane* previewPane() const { return preview_; }
     SetupPanel* setupPanel() const { return setup_; }
 
+    JobSection* jobSection() const { return job_; }
+
 signals:
     // An import's result has been applied.
     void importFinished();
-    // A save's outcome is on the status line.
-    void saveFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,15 +118,19 @@ private:
     QPushButton* cancelButton_;
     JobQueueColumn* queue_;
     PreviewPane* preview_;
+    JobSection* job_;
+    QWidget* middle_;  // the preview over the Job section
     SetupPanel* setup_;
     StatusLine* statusLine_;
-    std::optional<DesignId> quotedDesign_;
+    std::optional<JobId> quotedJob_;
+    JobOrder quotedOrder_;
     RunPlan quotedPlan_;
 };
 
 // The default chooser: a file dialog in which several files and folders can be
-// selected at once. It opens in `folder` when that exists, else in the home folder.
-QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {});
+// selected at once, titled for an import or, `adding`, for an add. It opens
+// in `folder` when that exists, else in the home folder.
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {}, bool adding = false);
 
 // Where the shipped samples live: beside the program, then in the installed
 // data folder.

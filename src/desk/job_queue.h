@@ -1,20 +1,18 @@
-// The job queue column: a caption, the list of designs and the drop hint.
+// The job queue column: a caption, the list of jobs, the day's totals and the
+// drop hint.
 //
-// The list is a QListView over JobQueueModel, painted by JobQueueDelegate, so
-// a queue of thousands of designs costs only the rows in view, their pictures
-// included. The highlight follows the desk's current design, not the view's
-// own selection. The model follows the desk's queue edits row by row; a row
-// dragged to another place is asked of the desk (moveRequested), which moves
-// it as an undoable edit.
+// The list is a QListView over the desk's JobQueueModel, painted by
+// JobQueueDelegate, so a queue of thousands of jobs costs only the rows in
+// view, their pictures included. The highlight follows the desk's current
+// job, not the view's own selection; a row dragged to another place is asked
+// of the desk (the model's moveRequested), which moves it as an undoable edit.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QAction>
 #include <QLabel>
 #include <QListView>
 #include <QTimer>
 #include <QWidget>
-#include <vector>
 
 #include "desk/desk_state.h"
 #include "desk/queue_row_delegate.h"
@@ -22,49 +20,6 @@
 namespace loomvane {
 
 class Thumbnails;
-
-class JobQueueModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role { CountLineRole = Qt::UserRole + 1, IsCurrentRole };
-
-    explicit JobQueueModel(DeskState& state, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    // DisplayRole: the design's name; CountLineRole: "5120 stitches · 4 passes";
-    // IsCurrentRole: whether the row is the desk's current design;
-    // AccessibleTextRole: "cake.dst, 5120 stitches · 4 passes, 3 of 12".
-    QVariant data(const QModelIndex& index, int role) const override;
-    DesignId designAt(int row) const;
-    const SharedDesign& entryAt(int row) const;
-    int highlightedRow() const { return currentRow_; }  // -1: none
-
-    // Rows can be dragged within the list; a move is asked of the desk.
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
-                  int destinationChild) override;
-
-signals:
-    // The row `from` dragged to end at row `to`.
-    void moveRequested(int from, int to);
-
-private:
-    void reload();
-    void followCurrent();
-    void followInsert(int first, int last);
-    void followRemove(int first, int last);
-    void followMove(int from, int to);
-
-    DeskState& state_;
-    std::vector<QString> names_;
-    mutable std::vector<QString> countLines_;  // filled as rows come into view
-    int currentRow_ = -1;
-};
-
-// "5120 stitches · 4 passes"
-QString countLine(const DesignFigures& figures);
 
 // The list of the queue. Qt's own cursor keys walk from the current row's
 // rectangle to the rows laid out beside it; while a batched layout has not yet
@@ -90,14 +45,17 @@ public:
 
     QLabel* caption() const { return caption_; }  // "SAMPLE QUEUE" / "JOB QUEUE"
     QListView* list() const { return list_; }
+    // "12 jobs · 1,240 pcs · 41 h 30 min · $2,345.10", under the list
+    QLabel* totals() const { return totals_; }
     QLabel* hint() const { return hint_; }
-    JobQueueModel* model() const { return model_; }
+    JobQueueModel* model() const { return &state_.queue(); }
     Thumbnails* thumbnails() const { return thumbnails_; }
     // The commands of a row's context menu; right-clicking a row makes it current first.
     void setRowActions(QList<QAction*> actions) { rowActions_ = std::move(actions); }
 
 private:
     void showState();
+    void showTotals();
     void followCurrent();
     // Scrolls the current row into view; while the batched layout has not
     // reached it yet, again once the layout has gone on.
@@ -112,8 +70,8 @@ private:
     Thumbnails* thumbnails_;
     QLabel* caption_;
     QListView* list_;
-    JobQueueModel* model_;
     JobQueueDelegate* delegate_;
+    QLabel* totals_;
     QLabel* hint_;
 };
 

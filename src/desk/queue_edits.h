@@ -1,12 +1,13 @@
-// The operator's edits of the job queue as undoable commands: designs added
-// at the end, one design removed, one design moved. Each command keeps the
-// designs it put in or took out and the current design before and after, so
-// undoing and redoing restore the queue and the selection it had.
+// The operator's edits of the job queue as undoable commands: jobs added at
+// the end, a job removed, moved, duplicated, its order changed, the queue
+// sorted by due date. Each command keeps the jobs it put in or took out and
+// the current job before and after, so undoing and redoing restore the queue
+// and the selection it had.
 //
-// A command changes the queue only through DeskState's edits, row by row,
-// so the queue's view follows without starting over. When a command is
-// dropped (history full, an import, the window gone) its designs go to
-// `release`, which lets go of them where freeing costs the window nothing.
+// A command changes the queue only through its model's row operations, so
+// the views follow without starting over. When a command is dropped (history
+// full, an import, the window gone) its jobs go to `release`, which lets go
+// of their designs where freeing costs the window nothing.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,7 @@
 
 namespace loomvane {
 
-using Release = std::function<void(std::vector<SharedDesign>)>;
+using Release = std::function<void(std::vector<Job>)>;
 
 class QueueEdit : public QUndoCommand {
 public:
@@ -30,26 +31,30 @@ public:
 
 protected:
     // `text` names the edit ("Remove cake.dst"); `status` is shown when it is done.
-    QueueEdit(DeskState& state, const QString& text, QString status, std::optional<DesignId> after, Release release);
+    QueueEdit(DeskState& state, const QString& text, QString status, std::optional<JobId> after, Release release = {});
 
     virtual void apply() = 0;
     virtual void revert() = 0;
+    // The job current before and after the edit, where the constructor's
+    // defaults (the current job; `after`) are not what the edit means.
+    void setBefore(std::optional<JobId> before) { before_ = before; }
+    void setAfter(std::optional<JobId> after) { after_ = after; }
 
     DeskState& state_;
-    std::vector<SharedDesign> entries_;  // the designs the edit adds or removes
+    std::vector<Job> jobs_;  // the jobs the edit adds or removes
 
 private:
     QString status_;
-    std::optional<DesignId> before_;
-    std::optional<DesignId> after_;
+    std::optional<JobId> before_;
+    std::optional<JobId> after_;
     Release release_;
     bool done_ = false;  // redo() has run once: the next ones are redos
 };
 
-// `entries` appended to the queue; the current design stays current.
-class AddDesigns : public QueueEdit {
+// `jobs` appended to the queue; the current job stays current.
+class AddJobs : public QueueEdit {
 public:
-    AddDesigns(DeskState& state, std::vector<SharedDesign> entries, const QString& status, Release release);
+    AddJobs(DeskState& state, std::vector<Job> jobs, const QString& status, Release release);
 
 private:
     void apply() override;
@@ -57,11 +62,11 @@ private:
     int row_;
 };
 
-// The design at `row` leaves the queue; the next row becomes current, or the
+// The job at `row` leaves the queue; the next row becomes current, or the
 // previous one at the end. "Removed cake.dst · Ctrl+Z puts it back"
-class RemoveDesign : public QueueEdit {
+class RemoveJob : public QueueEdit {
 public:
-    RemoveDesign(DeskState& state, int row, const QString& undoKeys, Release release);
+    RemoveJob(DeskState& state, int row, const QString& undoKeys, Release release);
 
 private:
     void apply() override;
@@ -69,10 +74,10 @@ private:
     int row_;
 };
 
-// The design at `from` moves to row `to`, and stays current.
-class MoveDesign : public QueueEdit {
+// The job at `from` moves to row `to`, and stays current.
+class MoveJob : public QueueEdit {
 public:
-    MoveDesign(DeskState& state, int from, int to);
+    MoveJob(DeskState& state, int from, int to);
 
 private:
     void apply() override;
@@ -80,5 +85,49 @@ private:
     int from_;
     int to_;
 };
+
+// The design of the job at `row` again, as a new job without an order
+// directly below it, which becomes current.
+class DuplicateJob : public QueueEdit {
+public:
+    DuplicateJob(DeskState& state, int row, Release release);
+
+private:
+    void apply() override;
+    void revert() override;
+    int row_;
+};
+
+// The job at `row` gets `order`; it is current before and after, and again
+// when the edit is undone or redone.
+class EditOrder : public QueueEdit {
+public:
+    EditOrder(DeskState& state, int row, JobOrder order);
+
+private:
+    void apply() override;
+    void revert() override;
+    int row_;
+    JobOrder before_;
+    JobOrder after_;
+};
+
+// The jobs ordered by due date, jobs without one last, equal dates keeping
+// their order; the current job stays current.
+class SortByDueDate : public QueueEdit {
+public:
+    explicit SortByDueDate(DeskState& state);
+    // The queue is in that order already.
+    bool changesNothing() const;
+
+private:
+    void apply() override;
+    void revert() override;
+    std::vector<int> rows_;  // row i of the sorted queue holds the job of rows_[i]
+};
+
+// What an order edit says it did: "Customer of cake.dst: Acme",
+// "Quantity of cake.dst: from machine setup"; empty when nothing changes.
+QString orderEditStatus(const Job& job, const JobOrder& order);
 
 }  // namespace loomvane

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-#include "desk/job_queue.h"
+#include "desk/job_queue_model.h"
 #include "desk/text_styles.h"
 #include "preview/thumbnails.h"
 
@@ -60,56 +60,22 @@ QRect JobQueueDelegate::pictureRect(const QRect& row) {
     return {row.left() + kPaddingPx, row.top() + kPaddingPx, kPicturePx, kPicturePx};
 }
 
-void JobQueueDelegate::follow(const QAbstractItemModel* model) {
-    // Heights not measured yet stay -1; a row past the kept ones is measured when asked.
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (static_cast<std::size_t>(first) <= textHeights_.size()) {
-            textHeights_.insert(textHeights_.begin() + first, static_cast<std::size_t>(last - first + 1), -1);
-        }
-    });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        const auto end = std::min(textHeights_.size(), static_cast<std::size_t>(last) + 1);
-        if (static_cast<std::size_t>(first) < end) {
-            textHeights_.erase(textHeights_.begin() + first, textHeights_.begin() + static_cast<std::ptrdiff_t>(end));
-        }
-    });
-    connect(model, &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int from, int, const QModelIndex&, int destination) {
-                const int to = destination > from ? destination - 1 : destination;
-                if (static_cast<std::size_t>(std::max(from, to)) >= textHeights_.size()) {
-                    textHeights_.clear();  // measured again as the rows are shown
-                } else if (from < to) {
-                    std::rotate(textHeights_.begin() + from, textHeights_.begin() + from + 1, textHeights_.begin() + to + 1);
-                } else {
-                    std::rotate(textHeights_.begin() + to, textHeights_.begin() + from, textHeights_.begin() + from + 1);
-                }
-            });
-    connect(model, &QAbstractItemModel::modelReset, this, &JobQueueDelegate::forgetSizes);
-}
-
-void JobQueueDelegate::forgetSizes() {
-    textHeights_.clear();
-    measuredWidth_ = -1;
-}
-
 int JobQueueDelegate::textHeight(const QModelIndex& index, int textWidth) const {
     if (textWidth != measuredWidth_) {
         textHeights_.clear();
         measuredWidth_ = textWidth;
     }
-    const auto row = static_cast<std::size_t>(index.row());
-    if (row >= textHeights_.size()) {
-        textHeights_.resize(static_cast<std::size_t>(index.model()->rowCount()), -1);
+    const QPair<qulonglong, quint32> key(index.data(JobQueueModel::JobIdRole).toULongLong(),
+                                         index.data(JobQueueModel::RevisionRole).toUInt());
+    if (const auto kept = textHeights_.constFind(key); kept != textHeights_.constEnd()) {
+        return *kept;
     }
-    if (row < textHeights_.size() && textHeights_[row] >= 0) {
-        return textHeights_[row];
+    int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth) + kLineGapPx +
+                 wrappedHeight(index.data(JobQueueModel::CountLineRole).toString(), style::caption(), textWidth);
+    if (const QString order = index.data(JobQueueModel::OrderLineRole).toString(); !order.isEmpty()) {
+        height += kLineGapPx + wrappedHeight(order, style::caption(), textWidth);
     }
-    const int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth) +
-                       kLineGapPx +
-                       wrappedHeight(index.data(JobQueueModel::CountLineRole).toString(), style::caption(), textWidth);
-    if (row < textHeights_.size()) {
-        textHeights_[row] = height;
-    }
+    textHeights_.insert(key, height);
     return height;
 }
 
@@ -145,7 +111,7 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The picture, asked for only now that its row is painted; a quiet
     // square until a worker has painted it.
     const QRect picture = pictureRect(row);
-    const SharedDesign& entry = static_cast<const JobQueueModel*>(index.model())->entryAt(index.row());
+    const auto entry = index.data(JobQueueModel::DesignRole).value<SharedDesign>();
     const qreal ratio = painter->device()->devicePixelRatioF();
     const QImage image =
         thumbnails_->picture(std::shared_ptr<const Design>(entry, &entry->design), picture.size(), ratio);
@@ -165,15 +131,25 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(option.palette.color(QPalette::WindowText));
     layout.draw(painter, origin);
 
-    // The counts under the name, wrapped at the middle dot when the row is narrow.
-    const QString counts = index.data(JobQueueModel::CountLineRole).toString();
+    // The counts under the name, then the order, each wrapped at its middle
+    // dots when the row is narrow; an overdue order in the warning colour.
     const QFont caption = style::caption();
-    const int countTop = static_cast<int>(origin.y()) + textHeight(index, textWidth) -
+    const QString counts = index.data(JobQueueModel::CountLineRole).toString();
+    const QString order = index.data(JobQueueModel::OrderLineRole).toString();
+    const int orderHeight = order.isEmpty() ? 0 : kLineGapPx + wrappedHeight(order, caption, textWidth);
+    const int countTop = static_cast<int>(origin.y()) + textHeight(index, textWidth) - orderHeight -
                          wrappedHeight(counts, caption, textWidth);
     QTextLayout countLayout(counts, caption);
     layoutName(countLayout, textWidth);
     painter->setPen(style::secondaryText(option.palette));
     countLayout.draw(painter, QPointF(origin.x(), countTop));
+    if (!order.isEmpty()) {
+        QTextLayout orderLayout(order, caption);
+        layoutName(orderLayout, textWidth);
+        painter->setPen(index.data(JobQueueModel::OverdueRole).toBool() ? style::warningText(option.palette)
+                                                                        : option.palette.color(QPalette::WindowText));
+        orderLayout.draw(painter, QPointF(origin.x(), countTop + wrappedHeight(counts, caption, textWidth) + kLineGapPx));
+    }
     painter->restore();
 }
 

@@ -1,9 +1,11 @@
 // How a row of the job queue is painted and measured: the design's picture,
-// its name wrapped to the row, and its count line.
+// its name wrapped to the row, its count line and the job's order line. It
+// reads the model's roles only.
 #pragma once
 
 #include <QAbstractItemDelegate>
-#include <vector>
+#include <QHash>
+#include <QPair>
 
 namespace loomvane {
 
@@ -29,21 +31,19 @@ public:
     static QRect pictureRect(const QRect& row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // Cheap after the first call for a row: the wrapped height of each row's
-    // text is kept, following the rows as they move, until the list's width changes.
+    // Cheap after the first call for a row: the wrapped height of each job's
+    // texts is kept by the job and the texts' revision, wherever its row
+    // goes, until the list's width changes.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    void forgetSizes();
-    // The kept heights follow the rows of `model` as they go in, out or move.
-    void follow(const QAbstractItemModel* model);
-
 private:
-    // The name and the count line, each wrapped to `textWidth`, one above the other.
+    // The name, the count line and the order line, each wrapped to
+    // `textWidth`, one above the other.
     int textHeight(const QModelIndex& index, int textWidth) const;
 
     Thumbnails* thumbnails_;
 
-    mutable std::vector<int> textHeights_;  // -1: not measured yet
+    mutable QHash<QPair<qulonglong, quint32>, int> textHeights_;  // by job and revision
     mutable int measuredWidth_ = -1;
 };
 

@@ -112,7 +112,7 @@ SetupPanel::SetupPanel(QWidget* parent)
 }
 
 
-void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
+void SetupPanel::showQuote(const Quote& quote, const RunPlan& plan) {
     plan_ = plan;
     const double values[] = {static_cast<double>(plan.heads), static_cast<double>(plan.spm),
                              static_cast<double>(plan.pieces), plan.wastePercent};
@@ -121,7 +121,7 @@ void SetupPanel::showQuote(const DesignFigures& current, const RunPlan& plan) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(values[i++]);
     }
-    const QStringList lines = quoteLines(plan.quote(current));
+    const QStringList lines = quoteLines(quote);
     // A line too long for the column at its designed size (a huge order of a
     // huge design on one slow head) is set smaller rather than cut off.
     const QList<QLabel*> labels{minutes_, cyclesAndBacking_, unitPrice_};

@@ -1,5 +1,5 @@
 // The machine setup column: four run parameters, the quote of the current
-// design under them, and the two document exports.
+// job under them, and the document exports.
 #pragma once
 
 #include <QFont>
@@ -20,8 +20,8 @@ class SetupPanel : public QWidget {
 public:
     explicit SetupPanel(QWidget* parent = nullptr);
 
-    // Shows the plan and the quote of the current design, from its figures, under it.
-    void showQuote(const DesignFigures& current, const RunPlan& plan);
+    // Shows the machine setup and the quote of the current job under it.
+    void showQuote(const Quote& quote, const RunPlan& setup);
 
     // The texts as shown, for the window's tests.
     QStringList stepperTexts() const;

@@ -34,4 +34,9 @@ QColor secondaryText(const QPalette& palette) {
 
 QColor accent(const QPalette& palette) { return palette.color(QPalette::Active, QPalette::Highlight); }
 
+QColor warningText(const QPalette& palette) {
+    const bool dark = palette.color(QPalette::Window).lightnessF() < 0.5;
+    return dark ? QColor(255, 128, 118) : QColor(176, 28, 28);
+}
+
 }  // namespace loomvane::style

@@ -16,5 +16,8 @@ QFont caption();     // counts, captions, the status line
 
 QColor secondaryText(const QPalette& palette);  // text that explains rather than names
 QColor accent(const QPalette& palette);         // the platform's highlight colour
+// Text that warns (an overdue job, a design that does not fit its hoop): a red
+// that keeps its contrast on the palette's background, light or dark.
+QColor warningText(const QPalette& palette);
 
 }  // namespace loomvane::style

@@ -1,4 +1,5 @@
-// JobExports: the two documents written for a whole job queue.
+// JobExports: the documents written for a whole job queue, the production
+// schedule (CSV) and the work orders (PDF).
 #pragma once
 
 #include <QByteArray>

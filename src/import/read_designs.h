@@ -16,7 +16,7 @@ namespace loomvane {
 
 struct ImportResult {
     std::vector<SharedDesign> designs;  // in reading order, each with its figures
-    std::int64_t failed = 0;            // DST/PES candidates that could not be read
+    std::int64_t failed = 0;            // design files that could not be read
 };
 
 // Expands each folder into every file below it (hidden items and links to

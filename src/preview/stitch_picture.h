@@ -46,7 +46,6 @@ public:
     const QImage& update(const StitchDrawing& drawing, QSize size, double devicePixelRatio,
                          const std::atomic<bool>* stop = nullptr);
 
-    const QImage& image() const { return image_; }
     // Memory held by the checkpoints; they go when the design, band or size changes.
     std::size_t checkpointBytes() const;
 

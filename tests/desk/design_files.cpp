@@ -25,8 +25,8 @@ std::vector<SharedDesign> designsNamed(std::initializer_list<const char*> names)
 
 std::vector<std::string> namesOf(const DeskState& state) {
     std::vector<std::string> names;
-    for (const SharedDesign& entry : state.designs()) {
-        names.push_back(entry->design.name);
+    for (const Job& job : state.jobs()) {
+        names.push_back(job.entry->design.name);
     }
     return names;
 }

@@ -98,7 +98,7 @@ TEST(QuoteLines, EveryLineFitsTheColumnForEveryValueTheSteppersAllow) {
 
     SetupPanel panel;
     for (const DesignFigures& figures : {plain, manyPasses, wide}) {
-        panel.showQuote(figures, worst);
+        panel.showQuote(worst.quote(figures), worst);
         EXPECT_EQ(panel.quoteTexts(), quoteLines(worst.quote(figures))) << "the text itself is never shortened";
         for (QLabel* line : panel.quoteLabels()) {
             SCOPED_TRACE(line->text().toStdString());
@@ -114,7 +114,7 @@ TEST(QuoteLines, EveryLineFitsTheColumnForEveryValueTheSteppersAllow) {
     }();
     DesignFigures small = plain;
     small.stitches = 10'000;
-    panel.showQuote(small, RunPlan{});
+    panel.showQuote(RunPlan{}.quote(small), RunPlan{});
     EXPECT_EQ(panel.quoteLabels().at(0)->font().pixelSize(), 31);
     EXPECT_EQ(panel.quoteLabels().at(2)->font(), designedPrice);
 }
@@ -137,13 +137,13 @@ TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {
     board.setSampleFolders({});
     board.state().applyImport(ImportResult{testing::designsNamed({"a.dst", "b.dst", "c.dst"}), 0});
     DeskState& state = board.state();
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     state.setBand(0);
     state.setProgress(0.5);
     RunPlan plan;
     plan.pieces = 77;
     state.setPlan(plan);
-    const DesignId chosen = state.designs()[1]->design.id();
+    const JobId chosen = state.jobs()[1].id;
     board.show();
     EXPECT_FALSE(board.cancelButton()->isVisible());
 
@@ -159,7 +159,7 @@ TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {
         EXPECT_EQ(state.status(), "Import cancelled");
         EXPECT_EQ(board.statusLine()->text(), "Import cancelled");
         EXPECT_EQ(testing::namesOf(state), (std::vector<std::string>{"a.dst", "b.dst", "c.dst"}));
-        EXPECT_EQ(state.current()->design.id(), chosen);
+        EXPECT_EQ(state.currentJob()->id, chosen);
         EXPECT_EQ(state.band(), 0);
         EXPECT_EQ(state.progress(), 0.5);
         EXPECT_EQ(state.plan().pieces, 77);

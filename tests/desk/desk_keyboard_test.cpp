@@ -44,7 +44,7 @@ struct Desk {
 
     Desk() {
         board.setSampleFolders({});
-        board.setChooser([this](QWidget*) {
+        board.setChooser([this](QWidget*, bool) {
             ++imports;
             return QStringList();
         });
@@ -322,7 +322,7 @@ TEST(QueueKeys, KeysChooseTheRowAsAClickDoes) {
         EXPECT_EQ(desk.board.state().band(), -1);
         EXPECT_EQ(desk.board.state().progress(), 1.0);
         // The quote follows at once.
-        const DesignFigures& chosen = desk.board.state().designs()[static_cast<std::size_t>(move.row)]->figures;
+        const DesignFigures& chosen = desk.board.state().jobs()[static_cast<std::size_t>(move.row)].entry->figures;
         EXPECT_EQ(desk.board.setupPanel()->quoteTexts(), quoteLines(desk.board.state().plan().quote(chosen)));
     }
 }
@@ -359,7 +359,7 @@ TEST(QueueKeys, PageDownMovesOnInALongQueueJustImported) {
 TEST(QueueKeys, AClickElsewhereMovesWhereTheKeysStart) {
     Desk desk;
     QListView* list = desk.board.queueColumn()->list();
-    desk.board.state().chooseRow(desk.board.state().designs()[3]->design.id());
+    desk.board.state().chooseJob(desk.board.state().jobs()[3].id);
     EXPECT_EQ(list->currentIndex().row(), 3);
     list->setFocus();
     key(list, Qt::Key_Down);
@@ -381,7 +381,7 @@ TEST(QueueKeys, DeleteBackspaceAndAltArrowsEditTheQueueAndCtrlZUndoes) {
     EXPECT_EQ(names(), (std::vector<std::string>{"two.pes", "one.dst", "three.dst", "four.dst", "five.pes"}));
     key(list, Qt::Key_Delete);
     EXPECT_EQ(names(), (std::vector<std::string>{"one.dst", "three.dst", "four.dst", "five.pes"}));
-    EXPECT_EQ(desk.board.state().status(), QString::fromUtf8("Removed two.pes \u00B7 Ctrl+Z puts it back"));
+    EXPECT_EQ(desk.board.state().status(), QString::fromUtf8("Removed \u2068two.pes\u2069 \u00B7 Ctrl+Z puts it back"));
     key(list, Qt::Key_Backspace);
     EXPECT_EQ(names(), (std::vector<std::string>{"three.dst", "four.dst", "five.pes"}));
     key(list, Qt::Key_Z, Qt::ControlModifier);
@@ -401,7 +401,7 @@ TEST(QueueKeys, DeleteAndBackspaceInATextFieldEditTheText) {
     key(order, Qt::Key_Left);
     key(order, Qt::Key_Delete);
     EXPECT_EQ(order->cleanText(), "1");
-    EXPECT_EQ(desk.board.state().designs().size(), 5u);
+    EXPECT_EQ(desk.board.state().jobs().size(), 5u);
 }
 
 TEST(QueueKeys, EachQueueCommandNamesItsKeysInItsTooltip) {
@@ -516,7 +516,7 @@ TEST(Accessibility, QueueStepperSliderStatusAndCanvasReadAsShown) {
     ASSERT_NE(table, nullptr);
     QAccessibleInterface* row = table->cellAt(1, 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("two.pes, 60 stitches \u00B7 3 passes, 2 of 5"));
+    EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8("\u2068two.pes\u2069, 60 stitches \u00B7 3 passes, 2 of 5"));
 
     QAccessibleInterface* speed = accessible(desk.steppers()[1]);
     EXPECT_EQ(speed->role(), QAccessible::SpinBox);

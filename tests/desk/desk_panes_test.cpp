@@ -62,7 +62,7 @@ TEST(DeskPanes, PauseFreezesAndAnotherDesignEndsTheReplay) {
 
     w.replayButton()->click();  // a replay always starts from the beginning
     EXPECT_EQ(state.progress(), 0.0);
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     EXPECT_EQ(state.progress(), 1.0);
     ASSERT_TRUE(eventually([&] { return !state.play(); }));
     EXPECT_EQ(state.progress(), 1.0);
@@ -92,8 +92,8 @@ TEST(DeskPanes, StepperPressesChangeThePlanAndTheQuoteAtOnce) {
     EXPECT_EQ(after, quoteLines(w.board.state().plan().quote(w.board.state().current()->figures)));
 
     // A new current design is quoted under the same plan.
-    w.board.state().chooseRow(w.board.state().designs()[1]->design.id());
-    EXPECT_EQ(w.quote(), quoteLines(w.board.state().plan().quote(w.board.state().designs()[1]->figures)));
+    w.board.state().chooseJob(w.board.state().jobs()[1].id);
+    EXPECT_EQ(w.quote(), quoteLines(w.board.state().plan().quote(w.board.state().jobs()[1].entry->figures)));
 }
 
 TEST(DeskPanes, ExportUsesThePlanAsShownAndReportsInTheStatusLine) {

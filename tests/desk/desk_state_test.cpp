@@ -22,7 +22,7 @@ struct SignalCounts {
 
 TEST(DeskState, StartsEmptyShowingEverythingWithSamplesExpected) {
     const DeskState state;
-    EXPECT_TRUE(state.designs().empty());
+    EXPECT_TRUE(state.jobs().empty());
     EXPECT_FALSE(state.selection().has_value());
     EXPECT_EQ(state.band(), -1);
     EXPECT_EQ(state.progress(), 1.0);
@@ -39,12 +39,12 @@ TEST(DeskState, CurrentIsTheSelectedDesignElseTheFirst) {
     ASSERT_NE(state.current(), nullptr);
     EXPECT_EQ(state.current()->design.name, "a.dst") << "no selection";
 
-    state.chooseRow(state.designs()[2]->design.id());
+    state.chooseJob(state.jobs()[2].id);
     EXPECT_EQ(state.current()->design.name, "c.dst");
 
     // The selected design leaves the queue with an import: the selection moves
     // to the new first design, so select something that was never queued.
-    state.chooseRow(Design("elsewhere.dst").id());
+    state.chooseJob(987654);
     EXPECT_EQ(state.current()->design.name, "a.dst") << "selection matches nothing";
 }
 
@@ -63,7 +63,7 @@ TEST(DeskState, LaunchAppendsSamplesAndChangesNothingElse) {
 TEST(DeskState, ImportWithDesignsReplacesTheQueueAndSelectsItsFirst) {
     DeskState state;
     state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     state.setBand(2);
     state.setProgress(0.25);
     state.setPlay(true);
@@ -75,7 +75,7 @@ TEST(DeskState, ImportWithDesignsReplacesTheQueueAndSelectsItsFirst) {
 
     EXPECT_EQ(namesOf(state), (std::vector<std::string>{"one.dst", "two.pes", "three.dst"}));
     ASSERT_TRUE(state.selection().has_value());
-    EXPECT_EQ(*state.selection(), state.designs()[0]->design.id());
+    EXPECT_EQ(*state.selection(), state.jobs()[0].id);
     EXPECT_EQ(state.band(), -1);
     EXPECT_EQ(state.progress(), 1.0);
     EXPECT_FALSE(state.sample());
@@ -103,9 +103,9 @@ TEST(DeskState, ReplacedDesignsAreHandedBackAndStayWholeForWhoeverHoldsThem) {
     state.appendSamples(designsNamed({"a.dst", "b.dst"}));
     const SharedDesign held = state.current();
     EXPECT_TRUE(state.applyImport(ImportResult{{}, 1}).empty()) << "nothing read: the queue stays";
-    const std::vector<SharedDesign> replaced = state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
+    const std::vector<Job> replaced = state.applyImport(ImportResult{designsNamed({"c.dst"}), 0});
     ASSERT_EQ(replaced.size(), 2u);
-    EXPECT_EQ(replaced[0], held);
+    EXPECT_EQ(replaced[0].entry, held);
     EXPECT_EQ(held->design.name, "a.dst");
     EXPECT_EQ(namesOf(state), (std::vector<std::string>{"c.dst"}));
     EXPECT_EQ(state.current()->figures.stitches, 0);
@@ -114,8 +114,8 @@ TEST(DeskState, ReplacedDesignsAreHandedBackAndStayWholeForWhoeverHoldsThem) {
 TEST(DeskState, ImportOfNothingKeepsQueueSelectionAndViewButReports) {
     DeskState state;
     state.appendSamples(designsNamed({"Dahlia badge.dst", "Compass mark.dst"}));
-    const DesignId second = state.designs()[1]->design.id();
-    state.chooseRow(second);
+    const JobId second = state.jobs()[1].id;
+    state.chooseJob(second);
     state.setBand(1);
     state.setProgress(0.5);
     state.beginImport();
@@ -124,7 +124,7 @@ TEST(DeskState, ImportOfNothingKeepsQueueSelectionAndViewButReports) {
     state.applyImport(ImportResult{{}, 2});
 
     EXPECT_EQ(namesOf(state), (std::vector<std::string>{"Dahlia badge.dst", "Compass mark.dst"}));
-    EXPECT_EQ(state.selection(), std::optional<DesignId>(second));
+    EXPECT_EQ(state.selection(), std::optional<JobId>(second));
     EXPECT_EQ(state.band(), 1);
     EXPECT_EQ(state.progress(), 0.5);
     EXPECT_TRUE(state.sample());
@@ -140,8 +140,8 @@ TEST(DeskState, ChoosingARowShowsAllPassesAndTheWholePathEvenWhenAlreadyCurrent)
         state.setBand(3);
         state.setProgress(0.4);
         state.setPlay(true);
-        state.chooseRow(state.designs()[row]->design.id());
-        EXPECT_EQ(state.current(), state.designs()[row]);
+        state.chooseJob(state.jobs()[row].id);
+        EXPECT_EQ(state.current(), state.jobs()[row].entry);
         EXPECT_EQ(state.currentRow(), static_cast<int>(row));
         EXPECT_EQ(state.band(), -1);
         EXPECT_EQ(state.progress(), 1.0);
@@ -153,7 +153,7 @@ TEST(DeskState, RowsStayChoosableDuringAnImport) {
     DeskState state;
     state.appendSamples(designsNamed({"a.dst", "b.dst"}));
     state.beginImport();
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     EXPECT_EQ(state.current()->design.name, "b.dst");
     EXPECT_TRUE(state.busy());
 }

@@ -43,11 +43,11 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
     window.setSampleFolders({QStringLiteral(LOOMVANE_BUILT_SAMPLES)});
     window.show();
 
-    const auto& designs = window.state().designs();
-    ASSERT_EQ(designs.size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
-    EXPECT_EQ(designs[0]->design.name, "Dahlia badge.dst");
-    EXPECT_EQ(designs[1]->design.name, "Marigold patch.pes");
-    EXPECT_EQ(designs[2]->design.name, "Compass mark.dst");
+    const auto& jobs = window.state().jobs();
+    ASSERT_EQ(jobs.size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
+    EXPECT_EQ(jobs[0].entry->design.name, "Dahlia badge.dst");
+    EXPECT_EQ(jobs[1].entry->design.name, "Marigold patch.pes");
+    EXPECT_EQ(jobs[2].entry->design.name, "Compass mark.dst");
     EXPECT_TRUE(window.setupPanel()->isVisible());
 
     QTemporaryDir folder;
@@ -85,7 +85,7 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
         std::unique_ptr<poppler::page> page(pdf->create_page(k));
         const auto text = page->text().to_utf8();
         std::string pageText(text.begin(), text.end());
-        EXPECT_NE(pageText.find(designs[static_cast<std::size_t>(k)]->design.name), std::string::npos) << pageText;
+        EXPECT_NE(pageText.find(jobs[static_cast<std::size_t>(k)].entry->design.name), std::string::npos) << pageText;
         // The footer "k / N"; how poppler spaces the extracted words is its own affair.
         std::erase_if(pageText, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         EXPECT_NE(pageText.find(std::to_string(k + 1) + "/3"), std::string::npos) << pageText;
@@ -97,7 +97,7 @@ TEST(EndToEnd, SamplesAtLaunchExportToAScheduleAndAWorkOrder) {
     QFile written(folder.filePath("Work orders.pdf"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray onWorker = written.readAll();
-    const QByteArray here = JobExports::make(jobsFor(designs), window.state().plan(), true);
+    const QByteArray here = JobExports::make(jobs, window.state().plan(), true);
     EXPECT_TRUE(withoutCreationDate(onWorker) == withoutCreationDate(here))
         << onWorker.size() << " bytes written, " << here.size() << " built here";
 }
@@ -106,17 +106,17 @@ TEST(EndToEnd, DocumentsExportedAfterQueueEditsFollowTheNewOrder) {
     Hoopboard window;
     window.setSampleFolders({QStringLiteral(LOOMVANE_BUILT_SAMPLES)});
     window.show();
-    ASSERT_EQ(window.state().designs().size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
+    ASSERT_EQ(window.state().jobs().size(), 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
     DeskController& desk = *window.controller();
     // Compass mark moved to the top, Dahlia badge removed and put back:
     // Compass mark, Dahlia badge, Marigold patch.
-    window.state().chooseRow(window.state().designs()[2]->design.id());
+    window.state().chooseJob(window.state().jobs()[2].id);
     desk.moveUpAction()->trigger();
     desk.moveUpAction()->trigger();
-    window.state().chooseRow(window.state().designs()[1]->design.id());
+    window.state().chooseJob(window.state().jobs()[1].id);
     desk.removeAction()->trigger();
     desk.undoAction()->trigger();
-    ASSERT_EQ(window.state().designs()[0]->design.name, "Compass mark.dst");
+    ASSERT_EQ(window.state().jobs()[0].entry->design.name, "Compass mark.dst");
 
     QTemporaryDir folder;
     window.setSaveChooser([&](const QString& name, DocumentKind) { return folder.filePath(name); });

@@ -52,7 +52,7 @@ struct Board {
     Hoopboard board;
     Board() {
         board.setSampleFolders({});
-        board.setChooser([](QWidget*) { return QStringList(); });
+        board.setChooser([](QWidget*, bool) { return QStringList(); });
     }
     JobQueueModel* model() { return qobject_cast<JobQueueModel*>(board.queueColumn()->list()->model()); }
     std::vector<bool> highlighted() {
@@ -127,9 +127,9 @@ TEST(Hoopboard, TheQueueModelKeepsQtsModelRules) {
     QAbstractItemModelTester tester(b.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     DeskState& state = b.board.state();
     state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
-    state.chooseRow(state.designs()[2]->design.id());
+    state.chooseJob(state.jobs()[2].id);
     state.applyImport(ImportResult{designsNamed({"x.dst", "y.dst"}), 1});
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     state.applyImport(ImportResult{{}, 2});
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
 }
@@ -165,7 +165,7 @@ TEST(Hoopboard, CountsSizeLineAndQuoteComeFromTheFiguresGatheredAtImport) {
     gathered.maxY = 510;
     designs[1] = std::make_shared<const QueuedDesign>(QueuedDesign{designs[1]->design, gathered, {}});
     b.board.state().applyImport(ImportResult{std::move(designs), 0});
-    b.board.state().chooseRow(b.board.state().designs()[1]->design.id());
+    b.board.state().chooseJob(b.board.state().jobs()[1].id);
 
     const QModelIndex row = b.model()->index(1);
     EXPECT_EQ(row.data(JobQueueModel::CountLineRole).toString(),
@@ -188,9 +188,9 @@ TEST(Hoopboard, HighlightFollowsCurrentIncludingItsFallback) {
     DeskState& state = b.board.state();
     state.appendSamples(designsNamed({"a.dst", "b.dst", "c.dst"}));
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "no selection: the first";
-    state.chooseRow(state.designs()[2]->design.id());
+    state.chooseJob(state.jobs()[2].id);
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, false, true}));
-    state.chooseRow(Design("gone.dst").id());
+    state.chooseJob(987654);
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false, false})) << "selection matches nothing";
     state.applyImport(ImportResult{designsNamed({"x.dst", "y.dst"}), 0});
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{true, false}));
@@ -236,7 +236,7 @@ TEST(Hoopboard, ImportButtonIsDisabledWhileBusyAndRowsStillRespond) {
     EXPECT_TRUE(b.board.importButton()->isEnabled());
     state.beginImport();
     EXPECT_FALSE(b.board.importButton()->isEnabled());
-    state.chooseRow(state.designs()[1]->design.id());
+    state.chooseJob(state.jobs()[1].id);
     EXPECT_EQ(b.highlighted(), (std::vector<bool>{false, true}));
     state.applyImport(ImportResult{{}, 0});
     EXPECT_TRUE(b.board.importButton()->isEnabled());
@@ -287,7 +287,7 @@ TEST(Hoopboard, DropWhileBusyIsRefusedAndChangesNothing) {
     Board b;
     b.board.state().beginImport();
     EXPECT_FALSE(dropOn(b.board, {qtPath(folder / "a.dst")}));
-    EXPECT_TRUE(b.board.state().designs().empty());
+    EXPECT_TRUE(b.board.state().jobs().empty());
     EXPECT_TRUE(b.board.state().status().isEmpty());
     EXPECT_TRUE(b.board.state().busy());
     EXPECT_FALSE(b.board.importPaths({qtPath(folder / "a.dst")}));
@@ -298,7 +298,7 @@ TEST(Hoopboard, ImportButtonRunsTheChooserAndACancelChangesNothing) {
     testing::writeFile(folder / "a.dst", testing::dstBytes());
     Board b;
     int asked = 0;
-    b.board.setChooser([&](QWidget*) {
+    b.board.setChooser([&](QWidget*, bool) {
         ++asked;
         return QStringList();
     });
@@ -307,7 +307,7 @@ TEST(Hoopboard, ImportButtonRunsTheChooserAndACancelChangesNothing) {
     EXPECT_FALSE(b.board.state().busy());
     EXPECT_TRUE(b.board.state().status().isEmpty());
 
-    b.board.setChooser([&](QWidget*) { return QStringList{qtPath(folder / "a.dst")}; });
+    b.board.setChooser([&](QWidget*, bool) { return QStringList{qtPath(folder / "a.dst")}; });
     b.board.importButton()->click();
     ASSERT_TRUE(waitForImport(b.board));
     EXPECT_EQ(namesOf(b.board.state()), (std::vector<std::string>{"a.dst"}));
@@ -320,19 +320,19 @@ TEST(Hoopboard, LaunchReadsTheSamplesInOrderOnce) {
     testing::writeFile(samples / "Dahlia badge.dst", testing::dstBytes());
     Hoopboard board;
     board.setSampleFolders({qtPath(samples.path())});
-    EXPECT_TRUE(board.state().designs().empty()) << "nothing before the window is shown";
+    EXPECT_TRUE(board.state().jobs().empty()) << "nothing before the window is shown";
     board.show();
     EXPECT_EQ(namesOf(board.state()),
               (std::vector<std::string>{"Dahlia badge.dst", "Marigold patch.pes", "Compass mark.dst"}));
     EXPECT_FALSE(board.state().selection().has_value());
-    EXPECT_EQ(board.state().current(), board.state().designs()[0]);
+    EXPECT_EQ(board.state().current(), board.state().jobs()[0].entry);
     EXPECT_TRUE(board.state().sample());
     EXPECT_TRUE(board.state().status().isEmpty());
     EXPECT_EQ(board.queueColumn()->caption()->text(), "SAMPLE QUEUE");
 
     board.hide();
     board.show();
-    EXPECT_EQ(board.state().designs().size(), 3u) << "the launch runs once";
+    EXPECT_EQ(board.state().jobs().size(), 3u) << "the launch runs once";
 }
 
 TEST(Hoopboard, DefaultSampleFoldersAreBesideTheProgramThenTheDataFolder) {

@@ -20,7 +20,8 @@
 
 #include "desk/hoopboard.h"
 #include "desk/job_queue.h"
-#include "desk/print_job.h"
+#include "desk/document_dialogs.h"
+#include "documents/print_service.h"
 #include "documents/pdf_reading.h"
 
 namespace loomvane {
@@ -134,7 +135,7 @@ struct PrintingDesk {
 TEST(Printing, TheQueuePrintsByCtrlPAsTheWorkOrderPdfPageForPage) {
     NEED_TEST_PRINTER(printer);
     PrintingDesk desk(printer->name);
-    const std::size_t count = desk.board.state().designs().size();
+    const std::size_t count = desk.board.state().jobs().size();
     ASSERT_EQ(count, 3u) << "samples expected in " LOOMVANE_BUILT_SAMPLES;
     const QStringList before = printedFiles(*printer);
 
@@ -167,10 +168,10 @@ TEST(Printing, TheQueuePrintsByCtrlPAsTheWorkOrderPdfPageForPage) {
 TEST(Printing, ToAStoppedPrinterSaysSoAndThePagesWaitInItsQueue) {
     NEED_TEST_PRINTER(printer);
     PrintingDesk desk(printer->name);
-    const std::vector<DesignId> queue = [&] {
-        std::vector<DesignId> ids;
-        for (const SharedDesign& d : desk.board.state().designs()) {
-            ids.push_back(d->design.id());
+    const std::vector<JobId> queue = [&] {
+        std::vector<JobId> ids;
+        for (const Job& job : desk.board.state().jobs()) {
+            ids.push_back(job.id);
         }
         return ids;
     }();
@@ -183,9 +184,9 @@ TEST(Printing, ToAStoppedPrinterSaysSoAndThePagesWaitInItsQueue) {
     ASSERT_TRUE(desk.finished());
     EXPECT_EQ(desk.board.state().status().toStdString(),
               printer->name.toStdString() + " is stopped (Out of paper): 3 pages wait in its queue");
-    std::vector<DesignId> after;
-    for (const SharedDesign& d : desk.board.state().designs()) {
-        after.push_back(d->design.id());
+    std::vector<JobId> after;
+    for (const Job& job : desk.board.state().jobs()) {
+        after.push_back(job.id);
     }
     EXPECT_EQ(after, queue);
     EXPECT_EQ(activeJobs(printer->name), 1);
@@ -236,12 +237,12 @@ TEST(WithoutPrinters, PrintSaysNoPrinterIsSetUpAndAsksNothing) {
         GTEST_SKIP() << "Runs as desk_print_without_printers, with CUPS_SERVER naming no server";
     }
     PrintingDesk desk(QStringLiteral("Office-Laser"));
-    ASSERT_EQ(desk.board.state().designs().size(), 3u);
+    ASSERT_EQ(desk.board.state().jobs().size(), 3u);
     desk.pressPrint();
     EXPECT_EQ(desk.dialogs, 0);
     EXPECT_FALSE(desk.board.controller()->printing());
     EXPECT_EQ(desk.board.state().status().toStdString(), "No printer is set up");
-    EXPECT_EQ(desk.board.state().designs().size(), 3u);
+    EXPECT_EQ(desk.board.state().jobs().size(), 3u);
 }
 
 }  // namespace

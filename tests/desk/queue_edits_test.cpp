@@ -58,9 +58,9 @@ struct Window {
     bool import(const char* item) { return board.importPaths({orders(item)}) && waitForReading(); }
     bool add(const char* item) { return desk.addItems({localPath(orders(item))}) && waitForReading(); }
     void choose(const char* name) {
-        for (const SharedDesign& entry : board.state().designs()) {
-            if (entry->design.name == name) {
-                board.state().chooseRow(entry->design.id());
+        for (const Job& job : board.state().jobs()) {
+            if (job.entry->design.name == name) {
+                board.state().chooseJob(job.id);
             }
         }
     }
@@ -134,21 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"FilesAlreadyQueuedAreNotAddedAgain", {"add one/b.dst", "add one"},
                  {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "0 added \u00B7 4 already queued \u00B7 0 unreadable"},
         Sequence{"RemoveMakesTheNextRowCurrent", {"choose b.dst", "remove"}, {"a.dst", "c.dst", "d.dst"}, "c.dst",
-                 "Removed b.dst \u00B7 Ctrl+Z puts it back"},
+                 "Removed \u2068b.dst\u2069 \u00B7 Ctrl+Z puts it back"},
         Sequence{"RemoveAtTheEndMakesThePreviousRowCurrent", {"choose d.dst", "remove"},
-                 {"a.dst", "b.dst", "c.dst"}, "c.dst", "Removed d.dst \u00B7 Ctrl+Z puts it back"},
+                 {"a.dst", "b.dst", "c.dst"}, "c.dst", "Removed \u2068d.dst\u2069 \u00B7 Ctrl+Z puts it back"},
         Sequence{"RemovingEveryDesignEmptiesTheQueue", {"remove", "remove", "remove", "remove"}, {}, "",
-                 "Removed d.dst \u00B7 Ctrl+Z puts it back"},
+                 "Removed \u2068d.dst\u2069 \u00B7 Ctrl+Z puts it back"},
         Sequence{"UndoPutsTheDesignBackAndSelectsItAgain", {"choose c.dst", "remove", "choose a.dst", "undo"},
-                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "c.dst", "Undone: Remove c.dst"},
+                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "c.dst", "Undone: Remove \u2068c.dst\u2069"},
         Sequence{"RedoRemovesItAgain", {"choose c.dst", "remove", "undo", "redo"}, {"a.dst", "b.dst", "d.dst"},
-                 "d.dst", "Redone: Remove c.dst"},
+                 "d.dst", "Redone: Remove \u2068c.dst\u2069"},
         Sequence{"MoveDownAndUpKeepTheMovedDesignCurrent", {"choose b.dst", "down", "down"},
-                 {"a.dst", "c.dst", "d.dst", "b.dst"}, "b.dst", "Moved b.dst to 4 of 4"},
+                 {"a.dst", "c.dst", "d.dst", "b.dst"}, "b.dst", "Moved \u2068b.dst\u2069 to 4 of 4"},
         Sequence{"MovesStopAtTheEnds", {"up", "choose d.dst", "down"}, {"a.dst", "b.dst", "c.dst", "d.dst"}, "d.dst",
                  "4 imported \u00B7 0 unreadable"},
         Sequence{"UndoAMoveRestoresOrderAndSelection", {"choose c.dst", "up", "choose d.dst", "undo"},
-                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "c.dst", "Undone: Move c.dst"},
+                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "c.dst", "Undone: Move \u2068c.dst\u2069"},
         Sequence{"UndoAnAddTakesTheWholeAddOut", {"add two", "choose f.pes", "undo"},
                  {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "Undone: Add 2 designs"},
         Sequence{"UndoesWalkBackThroughMixedEdits", {"add two", "remove", "choose e.dst", "up", "undo", "undo", "undo"},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"AnImportClearsTheHistory", {"remove", "down", "import two", "undo", "undo"}, {"e.dst", "f.pes"},
                  "e.dst", "2 imported \u00B7 1 unreadable"},
         Sequence{"ANewEditDropsTheRedo", {"remove", "undo", "choose d.dst", "up", "redo"},
-                 {"a.dst", "b.dst", "d.dst", "c.dst"}, "d.dst", "Moved d.dst to 3 of 4"}),
+                 {"a.dst", "b.dst", "d.dst", "c.dst"}, "d.dst", "Moved \u2068d.dst\u2069 to 3 of 4"}),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.what); });
 
 TEST(QueueHistory, KeepsAtLeastFiftyStepsAndTheirSelections) {
@@ -181,7 +181,7 @@ TEST(QueueHistory, AnEmptiedQueueShowsNoPreviewAndNoExports) {
     ASSERT_TRUE(w.import("two"));
     run(w, "remove");
     run(w, "remove");
-    EXPECT_TRUE(w.board.state().designs().empty());
+    EXPECT_TRUE(w.board.state().jobs().empty());
     EXPECT_FALSE(w.board.previewPane()->isVisible());
     EXPECT_FALSE(w.board.setupPanel()->isVisible());
     EXPECT_FALSE(w.desk.workOrderAction()->isEnabled());
@@ -209,7 +209,7 @@ TEST(QueueAdd, TheButtonOpensTheImportDialogAndIsDisabledWhileReading) {
     Window w;
     ASSERT_TRUE(w.import("one"));
     int asked = 0;
-    w.board.setChooser([&](QWidget*) {
+    w.board.setChooser([&](QWidget*, bool) {
         ++asked;
         return QStringList{w.orders("two/e.dst")};
     });
@@ -244,7 +244,7 @@ TEST(QueueRows, ReadAsNameCountsAndPlace) {
     Window w;
     ASSERT_TRUE(w.import("one"));
     const QModelIndex third = w.board.queueColumn()->model()->index(2);
-    EXPECT_EQ(third.data(Qt::AccessibleTextRole).toString(), QString::fromUtf8("c.dst, 3 stitches \u00B7 1 passes, 3 of 4"));
+    EXPECT_EQ(third.data(Qt::AccessibleTextRole).toString(), QString::fromUtf8("\u2068c.dst\u2069, 3 stitches \u00B7 1 passes, 3 of 4"));
     EXPECT_FALSE(third.data(Qt::DecorationRole).isValid()) << "the picture has no text of its own";
 }
 
@@ -257,7 +257,7 @@ TEST(QueueRows, EachPictureIsTheDrawingRuleAtRowSize) {
         const QImage shown = list->viewport()->grab().toImage();
         for (int row = 0; row < 2; ++row) {
             const QRect rect = JobQueueDelegate::pictureRect(list->visualRect(list->model()->index(row, 0)));
-            const SharedDesign& entry = w.board.state().designs()[static_cast<std::size_t>(row)];
+            const SharedDesign& entry = w.board.state().jobs()[static_cast<std::size_t>(row)].entry;
             const QImage expected =
                 paintThumbnail(entry->design, rect.size(), 1.0).convertToFormat(QImage::Format_RGB32);
             if (shown.copy(rect).convertToFormat(QImage::Format_RGB32) != expected) {

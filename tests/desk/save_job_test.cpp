@@ -11,7 +11,8 @@
 #include <sys/resource.h>
 
 #include "desk/hoopboard.h"
-#include "desk/save_job.h"
+#include "desk/document_dialogs.h"
+#include "documents/document_files.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
 #include "preview/preview_pane.h"
@@ -37,7 +38,7 @@ protected:
     }
     // What the window's worker does once a path is chosen.
     QString save(std::span<const SharedDesign> queue, const RunPlan& plan, DocumentKind kind, const QString& chosen) {
-        return saveJob(jobsFor(queue), plan, kind, withExtension(chosen, kind)).status;
+        return saveDocument(jobsFor(queue), plan, kind, withExtension(chosen, kind)).status;
     }
 
     QTemporaryDir folder;
@@ -127,7 +128,7 @@ TEST_F(JobExport, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched) {
     EXPECT_FALSE(status.isEmpty());
     EXPECT_FALSE(status.startsWith(QStringLiteral("Saved"))) << status.toStdString();
     EXPECT_EQ(board.statusLine()->text(), status);
-    EXPECT_EQ(board.state().designs().size(), 2u) << "the queue is kept";
+    EXPECT_EQ(board.state().jobs().size(), 2u) << "the queue is kept";
     EXPECT_EQ(contents(path), QByteArray("earlier schedule\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Production schedule.csv"});
 }
@@ -227,7 +228,7 @@ TEST_F(JobExport, TheWindowSavesOnAWorkerTheQueueAsItWasWhileImportsGoOn) {
     EXPECT_TRUE(board.importButton()->isEnabled());
     ASSERT_TRUE(board.importPaths({designsFolder.path()}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !board.state().busy(); }, 20'000));
-    EXPECT_EQ(board.state().designs().size(), 1u);
+    EXPECT_EQ(board.state().jobs().size(), 1u);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !board.saving(); }, 20'000));
     EXPECT_EQ(board.state().status(), QStringLiteral("Saved Work orders.pdf"));

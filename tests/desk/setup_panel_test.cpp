@@ -43,7 +43,7 @@ Design workedExample() {
 TEST(SetupPanel, ShowsThePlanAndTheQuoteOfTheCurrentDesign) {
     SetupPanel panel;
     const Design design = workedExample();
-    panel.showQuote(design.figures(), RunPlan{});
+    panel.showQuote(RunPlan{}.quote(design), RunPlan{});
     EXPECT_EQ(panel.stepperTexts(), (QStringList{QStringLiteral("Heads   4"), QStringLiteral("Speed   650 spm"),
                                                  QStringLiteral("Order   48 pcs"),
                                                  QStringLiteral("Backing waste   8%")}));
@@ -60,7 +60,7 @@ TEST(SetupPanel, AStepperPressEditsOnlyItsField) {
     std::optional<RunPlan> edited;
     QObject::connect(&panel, &SetupPanel::planEdited, [&](const RunPlan& p) { edited = p; });
     plan.wastePercent = 7.9;
-    panel.showQuote(design.figures(), plan);
+    panel.showQuote(plan.quote(design), plan);
     EXPECT_FALSE(edited.has_value()) << "showing the plan is no edit of it";
 
     panel.findChildren<Stepper*>().at(1)->stepUp();

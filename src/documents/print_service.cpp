@@ -1,7 +1,6 @@
-#include "desk/print_job.h"
+#include "documents/print_service.h"
 
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <cups/cups.h>
 #include <string>
@@ -61,16 +60,6 @@ QString printDestination(const QPrinter& printer) {
                                                          : printer.printerName();
 }
 
-PrintChooser printDialog(QWidget* parent) {
-    return [parent](QPrinter& printer) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QObject::tr("Print work orders"));
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
-                          QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-        return dialog.exec() == QDialog::Accepted;
-    };
-}
-
 std::vector<std::size_t> chosenPages(const QPrinter& printer, std::size_t count, std::size_t current) {
     std::vector<std::size_t> pages;
     switch (printer.printRange()) {
@@ -101,8 +90,8 @@ QString printingText(std::size_t pages, const QString& printer) {
            QStringLiteral("\u2026");
 }
 
-PrintOutcome printJob(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
-                      std::span<const std::size_t> pages) {
+PrintOutcome sendToPrinter(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
+                           std::span<const std::size_t> pages) {
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString name = printDestination(printer);
     if (name.isEmpty()) {

@@ -1,28 +1,17 @@
-// Saving a job document of the whole queue: the schedule CSV or the work-order PDF.
+// Saving a job document of the whole queue: the schedule CSV or the work-order
+// PDF, built and written to a file in one atomic step.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <span>
 
-#include "costing/run_plan.h"
 #include "costing/job.h"
-
-class QWidget;
+#include "costing/run_plan.h"
 
 namespace loomvane {
 
 enum class DocumentKind { Schedule, WorkOrder };
-
-// Asks where to save a document of one kind, proposing a file name; returns
-// the chosen path, or an empty string when the operator cancels.
-using SaveChooser = std::function<QString(const QString& proposedName, DocumentKind kind)>;
-
-// The save dialog, limited to the document's one type. It opens in `folder`
-// when that exists, else in the user's documents folder, and the name it
-// returns always ends in the document's extension (see withExtension()).
-QString runSaveDialog(QWidget* parent, const QString& proposedName, DocumentKind kind, const QString& folder = {});
 
 // `path` ending in the document's extension (".pdf" or ".csv", in any case):
 // as it is when it does, else with the extension appended, so that "march.csv"
@@ -51,8 +40,7 @@ struct SaveOutcome {
 
 // Builds the document and writes it atomically to `path`, which already ends
 // in the document's extension. Touches no widget: the window runs it on a
-// worker, which holds the designs it reads.
-SaveOutcome saveJob(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind,
-                    const QString& path);
+// worker, which holds the jobs it reads.
+SaveOutcome saveDocument(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind, const QString& path);
 
 }  // namespace loomvane

@@ -1,0 +1,332 @@
+#include "desk/job_section.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QValidator>
+#include <QWidgetAction>
+#include <algorithm>
+
+#include "costing/date_text.h"
+#include "costing/number_text.h"
+#include "desk/job_queue_model.h"
+#include "desk/text_styles.h"
+
+namespace loomvane {
+namespace {
+
+QString fromText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Line breaks and tabs typed or pasted into a one-line field become one
+// space each (CR LF is one break); the text is otherwise the operator's.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& position) const override {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                text.remove(i + 1, 1);
+                if (position > i + 1) {
+                    --position;
+                }
+            }
+            if (c == u'\r' || c == u'\n' || c == u'\t') {
+                text[i] = u' ';
+            }
+        }
+        return Acceptable;
+    }
+};
+
+QDate qDate(CalendarDate date) {
+    return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+CalendarDate calendarDate(QDate date) { return std::chrono::year(date.year()) / date.month() / date.day(); }
+
+// A small calendar page, in the field's text colour.
+QIcon calendarIcon(const QColor& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.2));
+    painter.drawRoundedRect(QRectF(2.5, 3.5, 11, 10), 1.5, 1.5);
+    painter.fillRect(QRectF(2.5, 3.5, 11, 3), color);
+    painter.drawLine(QPointF(5.5, 2), QPointF(5.5, 4.5));
+    painter.drawLine(QPointF(10.5, 2), QPointF(10.5, 4.5));
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            painter.fillRect(QRectF(4.5 + 2.7 * column, 8 + 2.5 * row, 1.5, 1.5), color);
+        }
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+// ---- quantity
+
+QuantityField::QuantityField(QWidget* parent) : QSpinBox(parent) {
+    // 0 is the field's "no quantity": the setup's order size, shown as text.
+    setRange(0, static_cast<int>(kMaxQuantity));
+    setLocale(QLocale::c());
+    setKeyboardTracking(false);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setAccessibleName(QStringLiteral("Quantity"));
+    setSetupPieces(setupPieces_);
+}
+
+void QuantityField::setSetupPieces(std::int64_t pieces) {
+    setupPieces_ = pieces;
+    const QString text = fromText(text::integer(pieces)) + QStringLiteral(" from machine setup");
+    if (text != specialValueText()) {
+        setSpecialValueText(text);
+    }
+    // A screen reader hears where the number comes from.
+    setAccessibleDescription(quantity() ? QString() : text);
+}
+
+std::optional<std::int64_t> QuantityField::quantity() const {
+    return value() == minimum() ? std::nullopt : std::optional<std::int64_t>(value());
+}
+
+void QuantityField::setQuantity(std::optional<std::int64_t> quantity) {
+    setValue(quantity ? static_cast<int>(std::clamp(*quantity, kMinQuantity, kMaxQuantity)) : minimum());
+    setAccessibleDescription(quantity ? QString() : specialValueText());
+}
+
+QValidator::State QuantityField::validate(QString& text, int& position) const {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || typed == specialValueText()) {
+        return QValidator::Acceptable;
+    }
+    return QSpinBox::validate(text, position);
+}
+
+int QuantityField::valueFromText(const QString& text) const {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || typed == specialValueText()) {
+        return minimum();
+    }
+    return QSpinBox::valueFromText(typed);
+}
+
+void QuantityField::stepBy(int steps) {
+    if (value() == minimum() && steps != 0) {
+        setValue(static_cast<int>(std::clamp<std::int64_t>(setupPieces_ + steps, kMinQuantity, kMaxQuantity)));
+        return;
+    }
+    QSpinBox::stepBy(steps);
+}
+
+void QuantityField::focusInEvent(QFocusEvent* event) {
+    QSpinBox::focusInEvent(event);
+    // "48 from machine setup" is replaced as a whole by what is typed.
+    if (value() == minimum()) {
+        selectAll();
+    }
+}
+
+// ---- text
+
+OneLineField::OneLineField(const QString& name, int maxChars, QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(maxChars);
+    setValidator(new OneLineValidator(this));
+    setAccessibleName(name);
+}
+
+std::string OneLineField::committed() const { return text().trimmed().toStdString(); }
+
+// ---- due date
+
+DueDateField::DueDateField(QWidget* parent) : OneLineField(QStringLiteral("Due date"), 40, parent) {
+    setPlaceholderText(QStringLiteral("2026-12-18"));
+    QAction* calendar = addAction(calendarIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Choose the date from a calendar (Alt+Down)"));
+    connect(calendar, &QAction::triggered, this, &DueDateField::pickDate);
+}
+
+void DueDateField::setDate(std::optional<CalendarDate> date) { setText(date ? fromText(text::dayDate(*date)) : QString()); }
+
+DueDateField::Typed DueDateField::typed() const {
+    if (text().trimmed().isEmpty()) {
+        return {true, std::nullopt};
+    }
+    const std::optional<CalendarDate> date = text::parseDate(text().toStdString());
+    return {date.has_value(), date};
+}
+
+void DueDateField::pickDate() {
+    QMenu popup(this);
+    auto* calendar = new QCalendarWidget(&popup);
+    calendar->setGridVisible(false);
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setLocale(QLocale::c());
+    const Typed now = typed();
+    calendar->setSelectedDate(now.date ? qDate(*now.date) : QDate::currentDate());
+    auto* holder = new QWidgetAction(&popup);
+    holder->setDefaultWidget(calendar);
+    popup.addAction(holder);
+    std::optional<QDate> chosen;
+    // A click on a day, or Return on it, chooses it.
+    connect(calendar, &QCalendarWidget::activated, &popup, [&](QDate date) {
+        chosen = date;
+        popup.close();
+    });
+    connect(calendar, &QCalendarWidget::clicked, &popup, [&](QDate date) {
+        chosen = date;
+        popup.close();
+    });
+    calendar->setFocus();
+    popup.exec(mapToGlobal(QPoint(0, height())));
+    if (chosen) {
+        emit picked(calendarDate(*chosen));
+    }
+}
+
+void DueDateField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier)) {
+        pickDate();
+        return;
+    }
+    OneLineField::keyPressEvent(event);
+}
+
+// ---- the section
+
+JobSection::JobSection(QWidget* parent)
+    : QWidget(parent),
+      quantity_(new QuantityField(this)),
+      customer_(new OneLineField(QStringLiteral("Customer"), kCustomerChars, this)),
+      orderNumber_(new OneLineField(QStringLiteral("Order number"), kOrderNumberChars, this)),
+      dueDate_(new DueDateField(this)),
+      note_(new OneLineField(QStringLiteral("Note"), kNoteChars, this)),
+      overdue_(new QLabel(QStringLiteral("overdue"), this)) {
+    auto* heading = new QLabel(QStringLiteral("Job"), this);
+    QFont headingFont = style::body();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+
+    QFont warning = style::caption();
+    warning.setBold(true);
+    overdue_->setFont(warning);
+    QPalette red = overdue_->palette();
+    red.setColor(QPalette::WindowText, style::warningText(red));
+    overdue_->setPalette(red);
+    overdue_->hide();
+
+    // Each field under its label, two to a row: the section stays usable in
+    // the narrow middle column of the smallest window.
+    const auto labelled = [this](const QString& text, QWidget* field, QWidget* beside = nullptr) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        top->addWidget(label);
+        if (beside) {
+            top->addWidget(beside);
+        }
+        top->addStretch(1);
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        cell->addLayout(top);
+        cell->addWidget(field);
+        return cell;
+    };
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    grid->addLayout(labelled(QStringLiteral("&Quantity"), quantity_), 1, 0);
+    grid->addLayout(labelled(QStringLiteral("&Due date"), dueDate_, overdue_), 1, 1);
+    grid->addLayout(labelled(QStringLiteral("C&ustomer"), customer_), 2, 0);
+    grid->addLayout(labelled(QStringLiteral("Order &number"), orderNumber_), 2, 1);
+    grid->addLayout(labelled(QStringLiteral("N&ote"), note_), 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    setTabOrder(quantity_, dueDate_);
+    setTabOrder(dueDate_, customer_);
+    setTabOrder(customer_, orderNumber_);
+    setTabOrder(orderNumber_, note_);
+
+    connect(quantity_, &QAbstractSpinBox::editingFinished, this, &JobSection::commit);
+    for (QLineEdit* field : {static_cast<QLineEdit*>(customer_), static_cast<QLineEdit*>(orderNumber_),
+                             static_cast<QLineEdit*>(dueDate_), static_cast<QLineEdit*>(note_)}) {
+        connect(field, &QLineEdit::editingFinished, this, &JobSection::commit);
+    }
+    connect(dueDate_, &DueDateField::picked, this, [this](const CalendarDate& date) {
+        dueDate_->setDate(date);
+        commit();
+    });
+    showJob(nullptr, RunPlan{}, systemToday());
+}
+
+void JobSection::showJob(const Job* job, const RunPlan& setup, CalendarDate today) {
+    quantity_->setSetupPieces(setup.pieces);
+    const bool sameJob = job && shownJob_ == job->id;
+    if (!job) {
+        shownJob_.reset();
+        shownOrder_ = {};
+    } else if (!sameJob || job->order != shownOrder_) {
+        shownJob_ = job->id;
+        shownOrder_ = job->order;
+    } else {
+        overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today);
+        return;
+    }
+    for (QWidget* field : fields()) {
+        field->setEnabled(job != nullptr);
+    }
+    // The field the operator is typing in keeps its text while the job stays.
+    const auto keep = [sameJob](const QWidget* field) { return sameJob && field->hasFocus(); };
+    if (!keep(quantity_)) {
+        quantity_->setQuantity(shownOrder_.quantity);
+    }
+    const auto show = [&](OneLineField* field, const std::string& value) {
+        if (!keep(field)) {
+            field->setText(fromText(value));
+            field->setCursorPosition(0);
+        }
+    };
+    show(customer_, shownOrder_.customer);
+    show(orderNumber_, shownOrder_.orderNumber);
+    show(note_, shownOrder_.note);
+    if (!keep(dueDate_)) {
+        dueDate_->setDate(shownOrder_.due);
+    }
+    overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today);
+    dueDate_->setAccessibleDescription(overdue_->isVisible() ? QStringLiteral("overdue") : QString());
+}
+
+QList<QWidget*> JobSection::fields() const { return {quantity_, dueDate_, customer_, orderNumber_, note_}; }
+
+void JobSection::commit() {
+    if (!shownJob_) {
+        return;
+    }
+    JobOrder order = shownOrder_;
+    order.quantity = quantity_->quantity();
+    order.customer = customer_->committed();
+    order.orderNumber = orderNumber_->committed();
+    order.note = note_->committed();
+    if (const DueDateField::Typed due = dueDate_->typed(); due.valid) {
+        order.due = due.date;
+    } else {
+        emit dateRefused(dueDate_->text());
+    }
+    if (order != shownOrder_) {
+        emit orderEdited(order);
+    }
+}
+
+}  // namespace loomvane
