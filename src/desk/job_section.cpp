@@ -260,8 +260,7 @@ JobSection::JobSection(QWidget* parent)
     setTabOrder(orderNumber_, note_);
 
     connect(quantity_, &QAbstractSpinBox::editingFinished, this, &JobSection::commit);
-    for (QLineEdit* field : {static_cast<QLineEdit*>(customer_), static_cast<QLineEdit*>(orderNumber_),
-                             static_cast<QLineEdit*>(dueDate_), static_cast<QLineEdit*>(note_)}) {
+    for (QLineEdit* field : lineFields()) {
         connect(field, &QLineEdit::editingFinished, this, &JobSection::commit);
     }
     connect(dueDate_, &DueDateField::picked, this, [this](const CalendarDate& date) {
@@ -273,46 +272,50 @@ JobSection::JobSection(QWidget* parent)
 
 void JobSection::showJob(const Job* job, const RunPlan& setup, CalendarDate today) {
     quantity_->setSetupPieces(setup.pieces);
+    today_ = today;
     const bool sameJob = job && shownJob_ == job->id;
-    if (!job) {
-        shownJob_.reset();
-        shownOrder_ = {};
-    } else if (!sameJob || job->order != shownOrder_) {
-        shownJob_ = job->id;
-        shownOrder_ = job->order;
-    } else {
-        overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today);
-        return;
+    if (!sameJob || job->order != shownOrder_) {
+        shownJob_ = job ? std::optional<JobId>(job->id) : std::nullopt;
+        shownOrder_ = job ? job->order : JobOrder{};
+        for (QWidget* field : fields()) {
+            field->setEnabled(job != nullptr);
+        }
+        // While the job stays, the field the operator is typing in keeps its text.
+        showOrder(sameJob);
     }
-    for (QWidget* field : fields()) {
-        field->setEnabled(job != nullptr);
-    }
-    // The field the operator is typing in keeps its text while the job stays.
-    const auto keep = [sameJob](const QWidget* field) { return sameJob && field->hasFocus(); };
-    if (!keep(quantity_)) {
+    overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today_);
+    dueDate_->setAccessibleDescription(overdue_->isVisible() ? QStringLiteral("overdue") : QString());
+}
+
+void JobSection::showOrder(bool keepTyping) {
+    if (!(keepTyping && quantity_->hasFocus())) {
         quantity_->setQuantity(shownOrder_.quantity);
     }
-    const auto show = [&](OneLineField* field, const std::string& value) {
-        if (!keep(field)) {
-            field->setText(fromText(value));
-            field->setCursorPosition(0);
+    for (QLineEdit* field : lineFields()) {
+        if (keepTyping && field->hasFocus() && field->isModified()) {
+            continue;
         }
-    };
-    show(customer_, shownOrder_.customer);
-    show(orderNumber_, shownOrder_.orderNumber);
-    show(note_, shownOrder_.note);
-    if (!keep(dueDate_)) {
-        dueDate_->setDate(shownOrder_.due);
+        if (field == dueDate_) {
+            dueDate_->setDate(shownOrder_.due);
+        } else {
+            field->setText(fromText(field == customer_      ? shownOrder_.customer
+                                    : field == orderNumber_ ? shownOrder_.orderNumber
+                                                            : shownOrder_.note));
+        }
+        field->setCursorPosition(0);
     }
-    overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today);
-    dueDate_->setAccessibleDescription(overdue_->isVisible() ? QStringLiteral("overdue") : QString());
 }
 
 QList<QWidget*> JobSection::fields() const { return {quantity_, dueDate_, customer_, orderNumber_, note_}; }
 
+QList<QLineEdit*> JobSection::lineFields() const { return {dueDate_, customer_, orderNumber_, note_}; }
+
 void JobSection::commit() {
     if (!shownJob_) {
         return;
+    }
+    for (QLineEdit* field : lineFields()) {
+        field->setModified(false);
     }
     JobOrder order = shownOrder_;
     order.quantity = quantity_->quantity();
@@ -326,6 +329,9 @@ void JobSection::commit() {
     }
     if (order != shownOrder_) {
         emit orderEdited(order);
+    } else {
+        // Nothing changed: the fields show the order as it is (trimmed, the date written out).
+        showOrder(false);
     }
 }
 

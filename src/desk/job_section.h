@@ -107,14 +107,20 @@ public:
 signals:
     // A field committed: the job's order with that field's new value.
     void orderEdited(const loomvane::JobOrder& order);
-    // Text in the due date field that is no date, left as the operator typed it.
+    // Text typed in the due date field that is no date; the field shows the
+    // job's date again.
     void dateRefused(const QString& text);
 
 private:
+    QList<QLineEdit*> lineFields() const;
+    // Shows the order in the fields; with `keepTyping`, a field the operator
+    // is typing in keeps its text.
+    void showOrder(bool keepTyping);
     void commit();
 
     std::optional<JobId> shownJob_;
     JobOrder shownOrder_;
+    CalendarDate today_;
     QuantityField* quantity_;
     OneLineField* customer_;
     OneLineField* orderNumber_;

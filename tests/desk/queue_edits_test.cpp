@@ -12,88 +12,19 @@
 #include <QTest>
 
 #include "desk/design_files.h"
+#include "desk/job_queue.h"
+#include "desk/queue_window.h"
 #include "desk/setup_panel.h"
 #include "preview/preview_pane.h"
-#include "desk/job_queue.h"
 #include "preview/thumbnails.h"
 
 namespace loomvane {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::namesOf;
-using testing::TemporaryFolder;
-
-QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
-
-// Two folders of designs, as a day's orders come: "one" holds a to d, "two"
-// holds e, f and a damaged file.
-struct Orders {
-    TemporaryFolder root;
-    Orders() {
-        for (const char* name : {"one/a.dst", "one/b.dst", "one/c.dst", "one/d.dst", "two/e.dst"}) {
-            fs::create_directories((root / name).parent_path());
-            testing::writeFile(root / name, testing::dstBytes());
-        }
-        testing::writeFile(root / "two/f.pes", testing::pesBytes());
-        testing::writeFile(root / "two/x.dst", testing::damagedBytes());
-    }
-    QString operator()(const char* item) const { return qtPath(root / item); }
-};
-
-struct Window {
-    Orders orders;
-    Hoopboard board;
-    DeskController& desk = *board.controller();
-    std::unique_ptr<QAbstractItemModelTester> tester;
-
-    Window() {
-        board.setSampleFolders({});
-        board.show();
-        tester = std::make_unique<QAbstractItemModelTester>(board.queueColumn()->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
-        board.queueColumn()->list()->setFocus();
-    }
-    bool waitForReading() { return QTest::qWaitFor([&] { return !board.state().busy(); }, 10'000); }
-    bool import(const char* item) { return board.importPaths({orders(item)}) && waitForReading(); }
-    bool add(const char* item) { return desk.addItems({localPath(orders(item))}) && waitForReading(); }
-    void choose(const char* name) {
-        for (const Job& job : board.state().jobs()) {
-            if (job.entry->design.name == name) {
-                board.state().chooseJob(job.id);
-            }
-        }
-    }
-    std::string current() const {
-        const SharedDesign entry = board.state().current();
-        return entry ? entry->design.name : "";
-    }
-};
-
-// One step of a sequence: "add one", "import two", "choose c.dst", "remove",
-// "up", "down", "undo", "redo". The commands are triggered as a key or a menu does.
-void run(Window& w, const std::string& step) {
-    const std::string argument = step.substr(step.find(' ') + 1);
-    if (step.starts_with("add ")) {
-        ASSERT_TRUE(w.add(argument.c_str()));
-    } else if (step.starts_with("import ")) {
-        ASSERT_TRUE(w.import(argument.c_str()));
-    } else if (step.starts_with("choose ")) {
-        w.choose(argument.c_str());
-    } else if (step == "remove") {
-        w.desk.removeAction()->trigger();
-    } else if (step == "up") {
-        w.desk.moveUpAction()->trigger();
-    } else if (step == "down") {
-        w.desk.moveDownAction()->trigger();
-    } else if (step == "undo") {
-        w.desk.undoAction()->trigger();
-    } else if (step == "redo") {
-        w.desk.redoAction()->trigger();
-    } else {
-        FAIL() << "unknown step " << step;
-    }
-}
+using testing::Orders;
+using testing::QueueWindow;
+using Window = QueueWindow;
 
 struct Sequence {
     const char* what;
@@ -110,7 +41,7 @@ TEST_P(QueueEdits, LeaveTheQueueTheCurrentDesignAndTheStatusAsTheOperatorExpects
     Window w;
     ASSERT_TRUE(w.import("one"));
     for (const std::string& step : sequence.steps) {
-        run(w, step);
+        testing::run(w, step);
     }
     EXPECT_EQ(namesOf(w.board.state()), sequence.order);
     EXPECT_EQ(w.current(), sequence.current);
@@ -165,11 +96,11 @@ TEST(QueueHistory, KeepsAtLeastFiftyStepsAndTheirSelections) {
     // Sixty moves: a walks down to the end and up again, thrice... then all undone.
     std::vector<std::vector<std::string>> orders{namesOf(w.board.state())};
     for (int step = 0; step < 60; ++step) {
-        run(w, (step / 3) % 2 == 0 ? "down" : "up");
+        testing::run(w, (step / 3) % 2 == 0 ? "down" : "up");
         orders.push_back(namesOf(w.board.state()));
     }
     for (int step = 60; step-- > 0;) {
-        run(w, "undo");
+        testing::run(w, "undo");
         EXPECT_EQ(namesOf(w.board.state()), orders[static_cast<std::size_t>(step)]) << "after undoing step " << step;
         EXPECT_EQ(w.current(), "a.dst");
     }
@@ -179,15 +110,15 @@ TEST(QueueHistory, KeepsAtLeastFiftyStepsAndTheirSelections) {
 TEST(QueueHistory, AnEmptiedQueueShowsNoPreviewAndNoExports) {
     Window w;
     ASSERT_TRUE(w.import("two"));
-    run(w, "remove");
-    run(w, "remove");
+    testing::run(w, "remove");
+    testing::run(w, "remove");
     EXPECT_TRUE(w.board.state().jobs().empty());
     EXPECT_FALSE(w.board.previewPane()->isVisible());
     EXPECT_FALSE(w.board.setupPanel()->isVisible());
     EXPECT_FALSE(w.desk.workOrderAction()->isEnabled());
     EXPECT_FALSE(w.desk.scheduleAction()->isEnabled());
     EXPECT_FALSE(w.desk.removeAction()->isEnabled());
-    run(w, "undo");
+    testing::run(w, "undo");
     EXPECT_EQ(namesOf(w.board.state()), (std::vector<std::string>{"f.pes"}));
     EXPECT_TRUE(w.board.previewPane()->isVisible());
 }
@@ -233,8 +164,8 @@ TEST(QueueDrag, ARowMovedInTheModelIsAnUndoableMove) {
     EXPECT_EQ(namesOf(w.board.state()), (std::vector<std::string>{"b.dst", "c.dst", "a.dst", "d.dst"}));
     ASSERT_TRUE(model->moveRow({}, 3, {}, 0));  // d dropped above b
     EXPECT_EQ(namesOf(w.board.state()), (std::vector<std::string>{"d.dst", "b.dst", "c.dst", "a.dst"}));
-    run(w, "undo");
-    run(w, "undo");
+    testing::run(w, "undo");
+    testing::run(w, "undo");
     EXPECT_EQ(namesOf(w.board.state()), (std::vector<std::string>{"a.dst", "b.dst", "c.dst", "d.dst"}));
     EXPECT_TRUE(model->flags(model->index(1)) & Qt::ItemIsDragEnabled);
     EXPECT_TRUE(model->flags({}) & Qt::ItemIsDropEnabled);

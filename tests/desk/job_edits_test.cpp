@@ -1,0 +1,218 @@
+// The jobs' orders in the window: quantities, customers, due dates typed into
+// the Job section, jobs duplicated and sorted, each an undoable step among
+// the queue's edits; the day's totals follow every edit.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSpinBox>
+
+#include "costing/day_totals.h"
+#include "desk/queue_window.h"
+
+namespace loomvane {
+namespace {
+
+using testing::namesOf;
+using testing::QueueWindow;
+
+struct JobSequence {
+    const char* what;
+    std::vector<std::string> steps;  // after importing folder "one": a b c d, a current
+    std::vector<std::string> names;
+    std::vector<std::string> orders;  // each row's order line, "" without one
+    int currentRow;
+    const char* status;
+    const char* jobsAndPieces;  // the totals' start: "4 jobs · 264 pcs"
+};
+
+// What the day adds up to, counted afresh from the jobs as they are.
+DayTotals countedAfresh(const DeskState& state) {
+    DayTotals totals;
+    for (const Job& job : state.jobs()) {
+        totals.count(job.pieces(state.plan()), job.quote(state.plan()));
+    }
+    return totals;
+}
+
+class JobEdits : public ::testing::TestWithParam<JobSequence> {};
+
+TEST_P(JobEdits, LeaveTheJobsTheCurrentJobTheTotalsAndTheStatusAsTheOperatorExpects) {
+    const JobSequence& sequence = GetParam();
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    for (const std::string& step : sequence.steps) {
+        testing::run(w, step);
+    }
+    const DeskState& state = w.board.state();
+    EXPECT_EQ(namesOf(state), sequence.names);
+    std::vector<std::string> orders;
+    for (int row = 0; row < state.queue().rowCount(); ++row) {
+        orders.push_back(state.queue().index(row).data(JobQueueModel::OrderLineRole).toString().toStdString());
+    }
+    EXPECT_EQ(orders, sequence.orders);
+    EXPECT_EQ(state.currentRow(), sequence.currentRow);
+    EXPECT_EQ(state.status().toStdString(), sequence.status);
+    // The totals kept edit by edit are those of the jobs as they stand, and the window shows them.
+    const std::string totals = totalsLine(state.queue().totals());
+    EXPECT_EQ(totals, totalsLine(countedAfresh(state)));
+    EXPECT_TRUE(totals.starts_with(sequence.jobsAndPieces)) << totals;
+    EXPECT_EQ(w.board.queueColumn()->totals()->text().toStdString(), totals);
+    // The Job section shows the current job's order.
+    const Job* current = state.currentJob();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(w.board.jobSection()->customer()->text().toStdString(), current->order.customer);
+}
+
+const char* const kQuantity120 = "Quantity of \u2068a.dst\u2069: 120 pcs";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, JobEdits,
+    ::testing::Values(
+        JobSequence{"AQuantityOfItsOwnPricesTheJob", {"quantity 120"}, {"a.dst", "b.dst", "c.dst", "d.dst"},
+                    {"120 pcs", "", "", ""}, 0, kQuantity120, "4 jobs \u00B7 264 pcs"},
+        JobSequence{"ClearingTheQuantityGivesTheJobBackToTheSetup", {"quantity 120", "quantity"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"", "", "", ""}, 0,
+                    "Quantity of \u2068a.dst\u2069: from machine setup", "4 jobs \u00B7 192 pcs"},
+        JobSequence{"UndoAndRedoAQuantity", {"quantity 120", "undo", "redo"}, {"a.dst", "b.dst", "c.dst", "d.dst"},
+                    {"120 pcs", "", "", ""}, 0, "Redone: Edit quantity of \u2068a.dst\u2069", "4 jobs \u00B7 264 pcs"},
+        JobSequence{"ACommitThatChangesNothingIsNoStep", {"quantity 120", "quantity 120", "undo"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"", "", "", ""}, 0,
+                    "Undone: Edit quantity of \u2068a.dst\u2069", "4 jobs \u00B7 192 pcs"},
+        JobSequence{"UndoRestoresTheJobThatWasCurrent", {"choose c.dst", "customer  Acme ", "choose a.dst", "undo"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"", "", "", ""}, 2,
+                    "Undone: Edit customer of \u2068c.dst\u2069", "4 jobs \u00B7 192 pcs"},
+        JobSequence{"EveryDetailOnTheRow",
+                    {"choose b.dst", "customer Acme", "order 1042", "quantity 1200", "due 2026-12-18", "note Left chest"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"},
+                    {"", "\u2068Acme\u2069 \u00B7 #\u20681042\u2069 \u00B7 1,200 pcs \u00B7 due Fri 18 Dec", "", ""}, 1,
+                    "Note of \u2068b.dst\u2069: \u2068Left chest\u2069", "4 jobs \u00B7 1,344 pcs"},
+        JobSequence{"ADateBeforeTodayIsOverdue", {"due 2026-12-16"}, {"a.dst", "b.dst", "c.dst", "d.dst"},
+                    {"due Wed 16 Dec \u00B7 overdue", "", "", ""}, 0, "Due date of \u2068a.dst\u2069: Wed 16 Dec 2026",
+                    "4 jobs"},
+        JobSequence{"ADuplicateIsANewJobBelowWithoutTheOrder",
+                    {"choose b.dst", "customer Acme", "duplicate", "quantity 12"},
+                    {"a.dst", "b.dst", "b.dst", "c.dst", "d.dst"}, {"", "\u2068Acme\u2069", "12 pcs", "", ""}, 2,
+                    "Quantity of \u2068b.dst\u2069: 12 pcs", "5 jobs \u00B7 204 pcs"},
+        JobSequence{"UndoingADuplicateTakesItOut", {"choose b.dst", "duplicate", "undo"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"", "", "", ""}, 1,
+                    "Undone: Duplicate \u2068b.dst\u2069", "4 jobs \u00B7 192 pcs"},
+        JobSequence{"SortByDueDateUndatedLastEqualDatesInOrder",
+                    {"choose c.dst", "due 2026-12-20", "choose d.dst", "due 2026-12-18", "choose a.dst",
+                     "due 2026-12-18", "choose d.dst", "sort"},
+                    {"a.dst", "d.dst", "c.dst", "b.dst"},
+                    {"due Fri 18 Dec", "due Fri 18 Dec", "due Sun 20 Dec", ""}, 1, "Sorted by due date",
+                    "4 jobs \u00B7 192 pcs"},
+        JobSequence{"UndoingASortPutsTheJobsBack",
+                    {"choose c.dst", "due 2026-12-20", "choose d.dst", "due 2026-12-18", "sort", "undo"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"", "", "due Sun 20 Dec", "due Fri 18 Dec"}, 3,
+                    "Undone: Sort by due date", "4 jobs \u00B7 192 pcs"},
+        JobSequence{"ARemovedJobComesBackWithItsOrder", {"quantity 120", "customer Acme", "remove", "undo"},
+                    {"a.dst", "b.dst", "c.dst", "d.dst"}, {"\u2068Acme\u2069 \u00B7 120 pcs", "", "", ""}, 0,
+                    "Undone: Remove \u2068a.dst\u2069", "4 jobs \u00B7 264 pcs"},
+        JobSequence{"AnImportReplacesTheJobsAndTheirOrders", {"quantity 120", "import two"}, {"e.dst", "f.pes"},
+                    {"", ""}, 0, "2 imported \u00B7 1 unreadable", "2 jobs \u00B7 96 pcs"}),
+    [](const ::testing::TestParamInfo<JobSequence>& info) { return std::string(info.param.what); });
+
+TEST(JobEdits, TheMachineSetupsOrderSizePricesTheJobsThatFollowIt) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    testing::run(w, "quantity 120");
+    RunPlan plan = w.board.state().plan();
+    plan.pieces = 10;
+    w.board.state().setPlan(plan);
+    EXPECT_TRUE(totalsLine(w.board.state().queue().totals()).starts_with("4 jobs \u00B7 150 pcs"));
+    EXPECT_EQ(totalsLine(w.board.state().queue().totals()), totalsLine(countedAfresh(w.board.state())));
+    // The job that follows the setup says so, with the setup's number.
+    testing::run(w, "choose b.dst");
+    EXPECT_EQ(w.board.jobSection()->quantity()->text(), "10 from machine setup");
+    EXPECT_EQ(w.board.jobSection()->quantity()->accessibleDescription(), "10 from machine setup");
+    // Up from there starts at the setup's number.
+    QTest::keyClick(w.board.jobSection()->quantity(), Qt::Key_Up);
+    EXPECT_EQ(w.board.jobSection()->quantity()->value(), 11);
+}
+
+TEST(JobEdits, TheUndoKeysUndoTheFieldsTypingInsideItAndTheLastStepElsewhere) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    testing::run(w, "quantity 120");
+    OneLineField* customer = w.board.jobSection()->customer();
+    customer->setFocus();
+    QTest::keyClicks(customer, "Acme");
+    QTest::keyClick(customer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(customer->text(), "") << "the field's own typing is undone";
+    EXPECT_EQ(w.board.state().jobs()[0].order.quantity, 120) << "the quantity step stays";
+    w.board.queueColumn()->list()->setFocus();
+    QTest::keyClick(w.board.queueColumn()->list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.board.state().jobs()[0].order.quantity, std::nullopt);
+}
+
+// Text from outside: pasted line breaks and tabs become spaces, and an
+// over-long paste is refused at the field's limit, never cut when committed.
+TEST(JobEdits, OneLineFieldsTakeNoLineBreaksAndNoMoreThanTheirLimit) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    JobSection& section = *w.board.jobSection();
+    struct Case {
+        OneLineField* field;
+        QString pasted;
+        std::string committed;
+    };
+    const QString huge(10'000, QLatin1Char('W'));
+    for (const Case& c : {
+             Case{section.customer(), QStringLiteral(" Acme\r\nEmbroidery\tLtd \n"), "Acme Embroidery Ltd"},
+             Case{section.note(), QStringLiteral("left\rchest"), "left chest"},
+             Case{section.customer(), QStringLiteral("=HYPERLINK(\"x\")"), "=HYPERLINK(\"x\")"},
+             Case{section.customer(), QString::fromUtf8("\u202E" "evil\u200F"), "\u202E" "evil\u200F"},
+             Case{section.customer(), huge, std::string(80, 'W')},
+             Case{section.orderNumber(), huge, std::string(40, 'W')},
+             Case{section.note(), huge, std::string(200, 'W')},
+         }) {
+        c.field->setFocus();
+        c.field->selectAll();
+        c.field->insert(c.pasted);  // what a paste does
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(c.field->committed(), c.committed);
+        EXPECT_EQ(c.field->text().toStdString(), c.committed) << "the field shows what was kept";
+    }
+    const JobOrder& order = w.board.state().jobs()[0].order;
+    EXPECT_EQ(order.customer, std::string(80, 'W'));
+    EXPECT_EQ(order.orderNumber, std::string(40, 'W'));
+    EXPECT_EQ(order.note, std::string(200, 'W'));
+    // The customer's own right-to-left text stays inside its own part of the row.
+    section.customer()->setFocus();
+    section.customer()->selectAll();
+    section.customer()->insert(QString::fromUtf8("\u202E" "evil"));
+    QTest::keyClick(section.customer(), Qt::Key_Return);
+    EXPECT_EQ(w.board.state().queue().index(0).data(JobQueueModel::OrderLineRole).toString(),
+              QString::fromUtf8("\u2068\u202E" "evil\u2069 \u00B7 #\u2068") + QString(40, QLatin1Char('W')) +
+                  QString::fromUtf8("\u2069"));
+}
+
+TEST(JobEdits, ADateThatIsNoDateIsRefusedAndSaysHowToTypeIt) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    testing::run(w, "due 2026-12-18");
+    testing::run(w, "due 18.12.2026");
+    EXPECT_EQ(w.board.state().jobs()[0].order.due, std::optional<CalendarDate>(std::chrono::year(2026) / 12 / 18));
+    EXPECT_EQ(w.board.state().status(),
+              QString::fromUtf8("\u201C\u206818.12.2026\u2069\u201D is not a date: type it as 2026-12-18, or choose "
+                                "it from the calendar"));
+    // Cleared, the job has no date.
+    testing::run(w, "due");
+    EXPECT_EQ(w.board.state().jobs()[0].order.due, std::nullopt);
+    EXPECT_EQ(w.board.state().status(), QString::fromUtf8("Due date of \u2068a.dst\u2069: none"));
+}
+
+TEST(JobEdits, RowsReadTheirOrderToAScreenReader) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    for (const char* step : {"choose c.dst", "customer Acme", "order 1042", "quantity 120", "due 2026-12-18"}) {
+        testing::run(w, step);
+    }
+    EXPECT_EQ(w.board.state().queue().index(2).data(Qt::AccessibleTextRole).toString(),
+              QString::fromUtf8("\u2068c.dst\u2069, 3 stitches \u00B7 1 passes, \u2068Acme\u2069, order \u20681042\u2069, "
+                                "120 pieces, due 18 December 2026, 3 of 4"));
+}
+
+}  // namespace
+}  // namespace loomvane

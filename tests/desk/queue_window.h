@@ -1,0 +1,128 @@
+// A window over two folders of designs, for the suites that edit the queue
+// as the operator does, and the steps those suites are written in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "desk/design_files.h"
+#include "desk/hoopboard.h"
+#include "desk/job_queue.h"
+#include "desk/job_section.h"
+
+namespace loomvane::testing {
+
+inline QString qtPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// Two folders of designs, as a day's orders come: "one" holds a to d, "two"
+// holds e, f and a damaged file.
+struct Orders {
+    TemporaryFolder root;
+    Orders() {
+        for (const char* name : {"one/a.dst", "one/b.dst", "one/c.dst", "one/d.dst", "two/e.dst"}) {
+            std::filesystem::create_directories((root / name).parent_path());
+            writeFile(root / name, dstBytes());
+        }
+        writeFile(root / "two/f.pes", pesBytes());
+        writeFile(root / "two/x.dst", damagedBytes());
+    }
+    QString operator()(const char* item) const { return qtPath(root / item); }
+};
+
+// The window, its queue's model under Qt's model tester throughout, and today
+// fixed at Thu 17 Dec 2026.
+struct QueueWindow {
+    Orders orders;
+    Hoopboard board;
+    DeskController& desk = *board.controller();
+    std::unique_ptr<QAbstractItemModelTester> tester;
+
+    QueueWindow() {
+        board.setSampleFolders({});
+        board.state().queue().setToday([] { return std::chrono::year(2026) / 12 / 17; });
+        board.show();
+        tester = std::make_unique<QAbstractItemModelTester>(board.queueColumn()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        board.queueColumn()->list()->setFocus();
+    }
+    bool waitForReading() { return QTest::qWaitFor([&] { return !board.state().busy(); }, 10'000); }
+    bool import(const char* item) { return board.importPaths({orders(item)}) && waitForReading(); }
+    bool add(const char* item) { return desk.addItems({localPath(orders(item))}) && waitForReading(); }
+    // The first job of the design named so is chosen, as a click does.
+    void choose(const char* name) {
+        for (const Job& job : board.state().jobs()) {
+            if (job.entry->design.name == name) {
+                board.state().chooseJob(job.id);
+                return;
+            }
+        }
+    }
+    std::string current() const {
+        const SharedDesign entry = board.state().current();
+        return entry ? entry->design.name : "";
+    }
+    // Types `text` into `field` in place of what it holds and presses Return,
+    // as the operator does; the field has the keyboard focus from the first key.
+    void type(QWidget* field, const QString& text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        board.queueColumn()->list()->setFocus();
+    }
+};
+
+// One step of a sequence: "add one", "import two", "choose c.dst", "remove",
+// "up", "down", "undo", "redo", "duplicate", "sort"; a job's order typed into
+// the Job section: "quantity 120", "quantity" (cleared), "customer Acme",
+// "order 1042", "due 2026-12-18", "note Left chest". The commands are
+// triggered as a key or a menu does.
+inline void run(QueueWindow& w, const std::string& step) {
+    const std::size_t space = step.find(' ');
+    const std::string word = step.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : step.substr(space + 1);
+    const QString text = QString::fromStdString(argument);
+    JobSection& job = *w.board.jobSection();
+    if (word == "add") {
+        ASSERT_TRUE(w.add(argument.c_str()));
+    } else if (word == "import") {
+        ASSERT_TRUE(w.import(argument.c_str()));
+    } else if (word == "choose") {
+        w.choose(argument.c_str());
+    } else if (word == "quantity") {
+        w.type(job.quantity(), text);
+    } else if (word == "customer") {
+        w.type(job.customer(), text);
+    } else if (word == "order") {
+        w.type(job.orderNumber(), text);
+    } else if (word == "due") {
+        w.type(job.dueDate(), text);
+    } else if (word == "note") {
+        w.type(job.note(), text);
+    } else {
+        QAction* command = word == "remove"      ? w.desk.removeAction()
+                           : word == "up"        ? w.desk.moveUpAction()
+                           : word == "down"      ? w.desk.moveDownAction()
+                           : word == "undo"      ? w.desk.undoAction()
+                           : word == "redo"      ? w.desk.redoAction()
+                           : word == "duplicate" ? w.desk.duplicateAction()
+                           : word == "sort"      ? w.desk.sortAction()
+                                                 : nullptr;
+        ASSERT_NE(command, nullptr) << "unknown step " << step;
+        command->trigger();
+    }
+}
+
+}  // namespace loomvane::testing
