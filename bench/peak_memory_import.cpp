@@ -42,6 +42,8 @@
 
 #include "design/design_bytes.h"
 #include "desk/hoopboard.h"
+#include "preview/preview_pane.h"
+#include "preview/stitch_canvas.h"
 #include "import/design_memory.h"
 
 namespace {
@@ -219,13 +221,14 @@ int queueMemory(const fs::path& root, const fs::path& designs) {
     return ok ? 0 : 1;
 }
 
-// Runs the event loop for two seconds, long enough for the pictures a worker
-// is painting of the designs let go of to end, and for the designs to be
-// freed where the window frees them.
-void settle() {
+// Runs the event loop for two seconds and until the preview shows the
+// current design: the picture a worker is painting holds the design it
+// paints, and a large one takes seconds on a busy machine. Then the designs
+// let go of are freed where the window frees them.
+void settle(loomvane::Hoopboard& board) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2'000) {
+    while (clock.elapsed() < 2'000 || (!board.previewPane()->canvas()->upToDate() && clock.elapsed() < 120'000)) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThreadPool::globalInstance()->waitForDone();
     }
@@ -248,7 +251,7 @@ int editMemory(const fs::path& root) {
     const auto designBytes = static_cast<long long>(queueBytes(std::span(board.state().jobs()).first(1)));
     bool ok = true;
     const auto check = [&](const char* what, long long before, bool returned) {
-        settle();
+        settle(board);
         const long long after = statusBytes("VmRSS");
         const double share = static_cast<double>(before - after) / static_cast<double>(designBytes);
         std::printf("%s: %.1f MB -> %.1f MB resident, %.0f %% of the design's %.1f MB returned (target %s)\n", what,
@@ -256,7 +259,7 @@ int editMemory(const fs::path& root) {
         ok = ok && (returned ? share >= 0.8 : share < 0.2);
     };
 
-    settle();
+    settle(board);
     long long before = statusBytes("VmRSS");
     desk.removeAction()->trigger();
     check("removed, its undo step kept", before, false);
