@@ -53,6 +53,12 @@ inline std::int64_t withSign(std::int64_t magnitude, bool negative) {
     return (magnitude ^ mask) - mask;
 }
 
+// a / b rounded down, for b > 0.
+inline std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    const std::int64_t quotient = a / b;
+    return quotient - static_cast<std::int64_t>(a % b < 0);
+}
+
 // A 3-byte record as DSB, 10O and U01 write it: ctrl, b1, b2 with unsigned
 // b1 and b2. dx = b2, negated when ctrl has 0x20; dy = -b1 (y upwards), made
 // +b1 when ctrl has 0x40.
