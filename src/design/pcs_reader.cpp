@@ -1,7 +1,6 @@
 // Pfaff Creative PCS, PCD, PCQ and PCM: byte 0 is 0x32, byte 1 the hoop (not
 // read), then a colour table, a count of stitch and jump records and 9-byte
-// records of absolute positions: x, y (upwards), a control byte. PCM is
-// big-endian with 2-byte colours, the others little-endian with 4-byte ones.
+// records of absolute positions: x, y (upwards), a control byte.
 #include <algorithm>
 
 #include "design/byte_order.h"
@@ -10,27 +9,27 @@
 namespace loomvane::detail {
 namespace {
 
-struct PcFamily {
-    bool bigEndian;
-    std::uint64_t colourBytes;
-    const char* invalidRecord;
-};
-
 constexpr std::size_t kRecordBytes = 9;
 
-// A position in 1/256 of 1/6 mm, to the nearest tenth of a millimetre (half up).
+// A position in 1/256 of 1/6 mm, to the nearest tenth of a millimetre (half
+// up): floor((10 v + 768) / 1536), with v made positive first so that the
+// division is an unsigned one by a constant, a multiplication and a shift.
 std::int64_t tenths(std::int64_t value) {
-    return floorDivide(10 * value + 768, 1536);
+    constexpr std::int64_t kBias = std::int64_t{1} << 25;  // 1536 x 2^25 > 10 x 2^31
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(10 * value + 768 + kBias * 1536) / 1536) - kBias;
 }
 
-void readPcFamily(std::span<const std::uint8_t> bytes, Design& design, const PcFamily& family) {
-    const auto number = [&family](const std::uint8_t* p, int count) {
-        return family.bigEndian ? bigEndian(p, count) : littleEndian(p, count);
+// PCM is big-endian with 2-byte colours, the others little-endian with 4-byte ones.
+template <bool kBigEndian>
+void readPcFamily(std::span<const std::uint8_t> bytes, Design& design, const char* invalidRecord) {
+    constexpr std::uint64_t kColourBytes = kBigEndian ? 2 : 4;
+    const auto number = [](const std::uint8_t* p, int count) {
+        return kBigEndian ? bigEndian(p, count) : littleEndian(p, count);
     };
     if (bytes.size() < 4 || bytes[0] != 0x32) {
         throw JobError(kUnsupported);
     }
-    const std::uint64_t countAt = 4 + family.colourBytes * number(&bytes[2], 2);
+    const std::uint64_t countAt = 4 + kColourBytes * number(&bytes[2], 2);
     if (countAt + 2 > bytes.size()) {
         throw JobError(kUnsupported);
     }
@@ -46,27 +45,21 @@ void readPcFamily(std::span<const std::uint8_t> bytes, Design& design, const PcF
     std::uint64_t read = 0;
     std::int64_t lastX = 0, lastY = 0;
     MovementBuilder builder(design);
-    addRecords(records, builder, family.invalidRecord, [&](const std::uint8_t* p, std::size_t left) -> Record {
+    addRecords(records, builder, invalidRecord, [&](const std::uint8_t* p, std::size_t left) -> Record {
         if (read == counted) {
             return {.kind = RecordKind::end, .bytes = left};
         }
         if (left < kRecordBytes) {
             return {};
         }
-        RecordKind kind = RecordKind::stitch;
-        switch (p[8]) {
-            case 0:
-            case 2:
-                break;
-            case 4:
-                kind = RecordKind::jump;
-                break;
-            case 1:
-            case 3:
-                return {.kind = RecordKind::colourChange, .bytes = kRecordBytes};  // its bytes are not a position
-            default:
-                return {.kind = RecordKind::invalid, .bytes = kRecordBytes};
+        const std::uint8_t ctrl = p[8];
+        if (ctrl > 4) {
+            return {.kind = RecordKind::invalid, .bytes = kRecordBytes};
         }
+        if (ctrl % 2 == 1) {
+            return {.kind = RecordKind::colourChange, .bytes = kRecordBytes};  // 1 or 3: its bytes are not a position
+        }
+        const RecordKind kind = ctrl == 4 ? RecordKind::jump : RecordKind::stitch;  // 0 and 2 stitch
         const std::int64_t x = tenths(signed32(number(p, 4)));
         const std::int64_t y = tenths(-signed32(number(p + 4, 4)));
         if (read++ == 0) {
@@ -87,19 +80,19 @@ void readPcFamily(std::span<const std::uint8_t> bytes, Design& design, const PcF
 }  // namespace
 
 void readPcs(std::span<const std::uint8_t> bytes, Design& design) {
-    readPcFamily(bytes, design, {false, 4, kInvalidPcsRecord});
+    readPcFamily<false>(bytes, design, kInvalidPcsRecord);
 }
 
 void readPcd(std::span<const std::uint8_t> bytes, Design& design) {
-    readPcFamily(bytes, design, {false, 4, kInvalidPcdRecord});
+    readPcFamily<false>(bytes, design, kInvalidPcdRecord);
 }
 
 void readPcq(std::span<const std::uint8_t> bytes, Design& design) {
-    readPcFamily(bytes, design, {false, 4, kInvalidPcqRecord});
+    readPcFamily<false>(bytes, design, kInvalidPcqRecord);
 }
 
 void readPcm(std::span<const std::uint8_t> bytes, Design& design) {
-    readPcFamily(bytes, design, {true, 2, kInvalidPcmRecord});
+    readPcFamily<true>(bytes, design, kInvalidPcmRecord);
 }
 
 }  // namespace loomvane::detail
