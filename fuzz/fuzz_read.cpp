@@ -62,8 +62,9 @@ bool isReaderMessage(const char* message) {
     return false;
 }
 
-// The largest step a record of the format holds on either axis.
-std::int64_t largestStep(std::string_view extension) {
+// The largest step a record of the format holds on either axis, in an input
+// of `inputBytes`.
+std::int64_t largestStep(std::string_view extension, std::size_t inputBytes) {
     if (extension == "dst" || extension == "tap") {
         return 121;
     }
@@ -78,7 +79,9 @@ std::int64_t largestStep(std::string_view extension) {
         return 32768;  // their long jumps
     }
     if (extension == "vp3") {
-        return 43'000'000;  // from one block's start to the next: two 32-bit positions in micrometres
+        // To a block's start (a 32-bit position in micrometres) from wherever
+        // the jumps before it (16-bit steps in 8 bytes) have led the needle.
+        return 43'000'000 + 32'768 * static_cast<std::int64_t>(inputBytes / 8);
     }
     if (extension == "pcs" || extension == "pcd" || extension == "pcq" || extension == "pcm") {
         return 28'000'000;  // between two 32-bit positions in 1/1536 mm
@@ -111,7 +114,7 @@ void checkDesign(const Design& design, std::size_t inputBytes, std::string_view 
     if (design.moves.size() > mostMovements(extension, inputBytes)) {
         fail("more movements than the input can hold", name);
     }
-    const std::int64_t limit = largestStep(extension);
+    const std::int64_t limit = largestStep(extension, inputBytes);
     std::vector<bool> stitched(static_cast<std::size_t>(design.colors), false);
     std::int64_t x = 0, y = 0, pass = 0;
     for (const Movement& m : design.moves) {
