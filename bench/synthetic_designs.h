@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "design/design_bytes.h"
 
@@ -83,19 +84,71 @@ inline testing::Bytes syntheticPes(std::size_t pairs) {
 
 inline constexpr std::size_t kLargestDstBytes = 15'999'999;
 
+// The PC formats count their stitch and jump records in 16 bits.
+inline constexpr std::uint16_t kMostPcRecords = 65'535;
+
+// The PC file with the most movements: 65,535 stitches of -60 ... 60 tenths
+// either way, at absolute positions.
+inline testing::Bytes largestPcFile(std::string_view extension) {
+    std::vector<testing::PcRecord> records;
+    records.reserve(kMostPcRecords);
+    Shuttle shuttle;
+    std::int32_t x = 0, y = 0;
+    for (std::size_t i = 0; i < kMostPcRecords; ++i) {
+        // 1536 units are 1 mm: a tenth is 153.6.
+        x += static_cast<std::int32_t>(shuttle.between(-60, 60) * 1536 / 10);
+        y += static_cast<std::int32_t>(shuttle.between(-60, 60) * 1536 / 10);
+        records.push_back({x, y, 0});
+    }
+    return testing::designFile(extension, testing::pcRecords(records, extension == "pcm"));
+}
+
+// The HUS or VIP file with the most movements under the size limit: stitches
+// of -60 ... 60 tenths either way, their steps coded in 9 bits each, their
+// attributes in runs.
+inline testing::Bytes largestHusFile(std::string_view extension) {
+    const std::uint8_t magic2 = extension == "hus" ? 0xC8 : 0x90, magic3 = extension == "hus" ? 0x00 : 0x01;
+    // Two sections of 9 bits a record and little else.
+    std::size_t records = (kLargestDstBytes - 0x2A) * 8 / 18 - 64;
+    while (true) {
+        testing::Bytes attributes(records - 1, 0x80), xs(records), ys(records);
+        attributes.push_back(0x90);
+        Shuttle shuttle;
+        for (std::size_t i = 0; i < records; ++i) {
+            xs[i] = static_cast<std::uint8_t>(shuttle.between(-60, 60));
+            ys[i] = static_cast<std::uint8_t>(shuttle.between(-60, 60));
+        }
+        testing::Bytes file = testing::husFile(magic2, magic3, static_cast<std::uint32_t>(records),
+                                               testing::husSection(attributes), testing::husSection(xs),
+                                               testing::husSection(ys));
+        if (file.size() <= kLargestDstBytes) {
+            return file;
+        }
+        records -= (file.size() - kLargestDstBytes) * 8 / 18 + 1;
+    }
+}
+
 // The file of the given format (a lower-case extension of designExtensions())
 // with the most movements under the size limit: stitches of -60 ... 60 either
-// way, as a fill's, up to 15,999,999 bytes, then the format's end record.
+// way, as a fill's, up to 15,999,999 bytes, then the format's end record. The
+// PC formats and HUS and VIP have files of their own (above).
 inline testing::Bytes largestFile(std::string_view extension) {
+    if (extension == "pcs" || extension == "pcd" || extension == "pcq" || extension == "pcm") {
+        return largestPcFile(extension);
+    }
+    if (extension == "hus" || extension == "vip") {
+        return largestHusFile(extension);
+    }
     const bool pec = extension == "pes" || extension == "pec";
     const bool dst = extension == "dst" || extension == "tap";
-    const bool pairs = extension == "exp" || extension == "jef" || extension == "xxx";
+    const bool pairs = extension == "exp" || extension == "jef" || extension == "xxx" || extension == "sew" ||
+                       extension == "stx" || extension == "vp3" || extension == "shv";
     testing::Bytes end;
     if (dst) {
         testing::appendDstRecord(end, 0, 0, testing::DstKind::end);
     } else if (pec) {
         end = {0xFF, 0x00};
-    } else if (extension == "jef") {
+    } else if (extension == "jef" || extension == "sew") {
         end = {0x80, 0x10};
     } else if (extension == "xxx") {
         end = {0x7F, 0x7F};
@@ -105,7 +158,11 @@ inline testing::Bytes largestFile(std::string_view extension) {
         end = {0x87, 0x00, 0x00};
     } else if (extension == "u01") {
         end = {0x18, 0x00, 0x00};
-    }  // EXP and DSZ end at their last record
+    } else if (extension == "zxy") {
+        end = {0x20, 0xFF, 0x00};
+    } else if (extension == "new") {
+        end = {0x00, 0x00, 0x11};
+    }  // EXP, STX and DSZ end at their last record, VP3 and SHV at the end of their block or pass
     // What the file holds besides its stitches; the rest, 0 to 2 bytes, is padding.
     const std::size_t overhead = testing::designFile(extension, {}).size() + end.size();
     const std::size_t recordBytes = pec || pairs ? 2 : 3;
@@ -125,6 +182,10 @@ inline testing::Bytes largestFile(std::string_view extension) {
             body.insert(body.end(), {static_cast<std::uint8_t>(dx), static_cast<std::uint8_t>(-dy)});
         } else if (extension == "dsz") {
             body.insert(body.end(), {ay, ax, static_cast<std::uint8_t>((dx < 0 ? 0x40 : 0) | (dy > 0 ? 0x20 : 0))});
+        } else if (extension == "zxy") {
+            body.insert(body.end(), {static_cast<std::uint8_t>((dx < 0 ? 0x08 : 0) | (dy > 0 ? 0x04 : 0)), ax, ay});
+        } else if (extension == "new") {
+            body.insert(body.end(), {ax, ay, static_cast<std::uint8_t>((dx < 0 ? 0x40 : 0) | (dy > 0 ? 0x20 : 0))});
         } else {  // DSB, 10O and U01: ctrl, |dy|, |dx|
             body.insert(body.end(), {static_cast<std::uint8_t>((dx < 0 ? 0x20 : 0) | (dy > 0 ? 0x40 : 0)), ay, ax});
         }

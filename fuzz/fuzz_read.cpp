@@ -41,6 +41,18 @@ bool isReaderMessage(const char* message) {
         "Invalid U01 record.",
         "Invalid JEF record.",
         "Invalid XXX record.",
+        "Invalid VP3 record.",
+        "Invalid SEW record.",
+        "Invalid PCS record.",
+        "Invalid PCD record.",
+        "Invalid PCQ record.",
+        "Invalid PCM record.",
+        "Invalid SHV record.",
+        "Invalid HUS record.",
+        "Invalid VIP record.",
+        "Invalid STX record.",
+        "Invalid ZXY record.",
+        "Invalid NEW record.",
     };
     for (const char* known : messages) {
         if (std::strcmp(message, known) == 0) {
@@ -50,21 +62,37 @@ bool isReaderMessage(const char* message) {
     return false;
 }
 
-// The largest step a record of the format holds on either axis.
-std::int64_t largestStep(std::string_view extension) {
+// The largest step a record of the format holds on either axis, in an input
+// of `inputBytes`.
+std::int64_t largestStep(std::string_view extension, std::size_t inputBytes) {
     if (extension == "dst" || extension == "tap") {
         return 121;
     }
     if (extension == "pes" || extension == "pec") {
         return 2048;
     }
-    if (extension == "exp" || extension == "jef") {
+    if (extension == "exp" || extension == "jef" || extension == "stx" || extension == "sew" || extension == "hus" ||
+        extension == "vip") {
         return 128;
     }
-    if (extension == "xxx") {
-        return 32768;  // its long jumps
+    if (extension == "xxx" || extension == "shv") {
+        return 32768;  // their long jumps
     }
-    return 255;  // DSB, DSZ, 10O, U01
+    if (extension == "vp3") {
+        // To a block's start (a 32-bit position in micrometres) from wherever
+        // the jumps before it (16-bit steps in 8 bytes) have led the needle.
+        return 43'000'000 + 32'768 * static_cast<std::int64_t>(inputBytes / 8);
+    }
+    if (extension == "pcs" || extension == "pcd" || extension == "pcq" || extension == "pcm") {
+        return 28'000'000;  // between two 32-bit positions in 1/1536 mm
+    }
+    return 255;  // DSB, DSZ, 10O, U01, ZXY, NEW
+}
+
+// The most movements an input of `inputBytes` can hold: one for every two
+// bytes, but HUS and VIP expand compressed sections to up to 16,000,000 records.
+std::size_t mostMovements(std::string_view extension, std::size_t inputBytes) {
+    return extension == "hus" || extension == "vip" ? 16'000'000 : inputBytes / 2;
 }
 
 // DST and PES (and the TAP and PEC files that share their code) count every
@@ -83,11 +111,10 @@ void checkDesign(const Design& design, std::size_t inputBytes, std::string_view 
     if (design.colors < 1) {
         fail("fewer than one colour pass", name);
     }
-    // Every movement takes at least two bytes of input, so it can never hold more.
-    if (design.moves.size() > inputBytes / 2) {
+    if (design.moves.size() > mostMovements(extension, inputBytes)) {
         fail("more movements than the input can hold", name);
     }
-    const std::int64_t limit = largestStep(extension);
+    const std::int64_t limit = largestStep(extension, inputBytes);
     std::vector<bool> stitched(static_cast<std::size_t>(design.colors), false);
     std::int64_t x = 0, y = 0, pass = 0;
     for (const Movement& m : design.moves) {

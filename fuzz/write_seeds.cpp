@@ -109,6 +109,59 @@ Bytes pairWalk(int pairs, std::uint8_t escape, std::initializer_list<std::uint8_
     return bytes;
 }
 
+// 3-byte records b0, b1, ctrl (ctrlLast, NEW) or ctrl, b1, b2 (ZXY) whose
+// two sign bits are `signs` and the bit above it: stitches and jumps with
+// every sign, each of `controls` now and then, then `end`.
+Bytes signBitWalk(bool ctrlLast, std::uint8_t jump, std::uint8_t signs, std::initializer_list<Bytes> controls,
+                  const Bytes& end, int records) {
+    Bytes bytes;
+    const std::vector<Bytes> codes(controls);
+    for (int i = 0; i < records; ++i) {
+        if (i % 13 == 6) {
+            const Bytes& code = codes[static_cast<std::size_t>(i / 13) % codes.size()];
+            bytes.insert(bytes.end(), code.begin(), code.end());
+            continue;
+        }
+        const auto sign = static_cast<std::uint8_t>(signs * (i % 4));  // both sign bits, each alone and neither
+        const auto ctrl = static_cast<std::uint8_t>((i % 7 == 3 ? jump : 0) | sign);
+        const auto a = static_cast<std::uint8_t>((i * 37) % 256), b = static_cast<std::uint8_t>((i * 11) % 40);
+        if (ctrlLast) {
+            bytes.insert(bytes.end(), {a, b, ctrl});
+        } else {
+            bytes.insert(bytes.end(), {ctrl, a, b});
+        }
+    }
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
+// Records of attribute, x, y for HUS and VIP, with runs for the sections' copies.
+Bytes husWalk(int records) {
+    Bytes bytes;
+    const std::uint8_t attributes[] = {0x80, 0x80, 0x80, 0x81, 0x80, 0x84, 0x80, 0x88, 0x80};
+    for (int i = 0; i < records; ++i) {
+        const bool run = i % 20 < 8;
+        bytes.push_back(attributes[static_cast<std::size_t>(i) % std::size(attributes)]);
+        bytes.push_back(run ? 0x05 : static_cast<std::uint8_t>((i * 29) % 201 - 100));
+        bytes.push_back(run ? 0xFB : static_cast<std::uint8_t>((i * 17) % 201 - 100));
+    }
+    bytes.insert(bytes.end(), {0x90, 0x00, 0x00});
+    return bytes;
+}
+
+// Absolute positions for the PC formats: a walk with jumps and colour changes.
+std::vector<PcRecord> pcWalk(int records) {
+    std::vector<PcRecord> walk;
+    std::int32_t x = 150'000, y = -40'000;
+    for (int i = 0; i < records; ++i) {
+        x += (i * 37) % 4001 - 2000;
+        y += (i * 53) % 3001 - 1500;
+        const std::uint8_t ctrl = i % 17 == 8 ? 3 : i % 11 == 5 ? 4 : static_cast<std::uint8_t>(i % 2 * 2);
+        walk.push_back({x, y, ctrl});
+    }
+    return walk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +206,23 @@ int main(int argc, char** argv) {
     write(folder, "10o-walk", designFile("10o", controlWalk({false, 0x00, 0x10, {0x8A, 0x85, 0x82, 0x81}, 0x87}, 150)));
     write(folder, "u01-walk",
           designFile("u01", controlWalk({false, 0x04, 0x03, {0x06, 0x07, 0x08, 0x09, 0x17}, 0x18}, 150)));
+
+    const Bytes vp3Records = pairWalk(60, 0x80, {0x03, 0x00, 0x02}, {0x80, 0x01, 0x01, 0x2C, 0xFF, 0x38, 0x80, 0x02});
+    write(folder, "vp3-blocks", vp3File({{-22'150, 53'000, vp3Records}, {0, 0, {}}, {1'250, -50, vp3Records}}));
+    write(folder, "sew-walk", designFile("sew", pairWalk(150, 0x80, {0x01, 0x02, 0x04}, {0x80, 0x10, 0x00, 0x00})));
+    const std::vector<PcRecord> pc = pcWalk(120);
+    write(folder, "pcs-walk", designFile("pcs", pcRecords(pc)));
+    write(folder, "pcm-walk", designFile("pcm", pcRecords(pc, true)));
+    const Bytes shvRecords = pairWalk(50, 0x80, {0x03, 0x02}, {0x80, 0x01, 0x00, 0x40, 0xFF, 0xC0, 0x02, 0x02});
+    write(folder, "shv-passes", shvFile({shvRecords, {0x80, 0x02, 0x01, 0x01}, shvRecords}));
+    write(folder, "hus-walk", designFile("hus", husWalk(300)));
+    write(folder, "vip-walk", designFile("vip", husWalk(40)));
+    write(folder, "stx-walk", designFile("stx", pairWalk(150, 0x80, {0x01, 0x02, 0x04, 0x80}, {})));
+    write(folder, "zxy-walk",
+          designFile("zxy", signBitWalk(false, 0x02, 0x04, {{0x20, 0x02, 0x01}, {0x20, 0x00, 0x02}}, {0x20, 0xFF, 0x00},
+                                        150)));
+    write(folder, "new-walk",
+          designFile("new", signBitWalk(true, 0x01, 0x20, {{0x00, 0x00, 0x1B}, {0x05, 0x05, 0x03}, {0x00, 0x00, 0x19}},
+                                        {0x00, 0x00, 0x11, 0x00, 0x00, 0x11}, 150)));
     return 0;
 }

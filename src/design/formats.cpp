@@ -19,7 +19,11 @@ constexpr std::array kFormats{
     Format{"dst", detail::readDst}, Format{"pes", detail::readPes}, Format{"exp", detail::readExp},
     Format{"tap", detail::readTap}, Format{"dsb", detail::readDsb}, Format{"dsz", detail::readDsz},
     Format{"10o", detail::read10o}, Format{"u01", detail::readU01}, Format{"jef", detail::readJef},
-    Format{"xxx", detail::readXxx}, Format{"pec", detail::readPec},
+    Format{"xxx", detail::readXxx}, Format{"pec", detail::readPec}, Format{"vp3", detail::readVp3},
+    Format{"sew", detail::readSew}, Format{"pcs", detail::readPcs}, Format{"pcd", detail::readPcd},
+    Format{"pcq", detail::readPcq}, Format{"pcm", detail::readPcm}, Format{"shv", detail::readShv},
+    Format{"hus", detail::readHus}, Format{"vip", detail::readVip}, Format{"stx", detail::readStx},
+    Format{"zxy", detail::readZxy}, Format{"new", detail::readNew},
 };
 
 constexpr auto kExtensions = [] {

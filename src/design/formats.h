@@ -10,7 +10,8 @@ namespace loomvane {
 
 // The lower-case extensions of the readable formats, in the order a file
 // dialog lists them: "dst", "pes", "exp", "tap", "dsb", "dsz", "10o", "u01",
-// "jef", "xxx", "pec".
+// "jef", "xxx", "pec", "vp3", "sew", "pcs", "pcd", "pcq", "pcm", "shv", "hus",
+// "vip", "stx", "zxy", "new".
 std::span<const std::string_view> designExtensions();
 
 // Whether the extension of `fileName`, in any case, is one of designExtensions().

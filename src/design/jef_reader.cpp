@@ -1,6 +1,7 @@
 // Janome JEF: the stitches start at the offset held in the first four bytes
 // (little-endian). A stitch is two signed bytes as in EXP; a control record is
 // 0x80 and a code, then two more bytes except at the end.
+#include "design/byte_order.h"
 #include "design/records.h"
 
 namespace loomvane::detail {
@@ -9,8 +10,7 @@ void readJef(std::span<const std::uint8_t> bytes, Design& design) {
     if (bytes.size() < 4) {
         throw JobError(kUnsupported);
     }
-    const std::size_t start =
-        std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16 | std::size_t{bytes[3]} << 24;
+    const std::size_t start = littleEndian(bytes.data(), 4);
     const RecordFormat jef{.start = start, .smallest = 2, .endRecord = true, .invalidRecord = kInvalidJefRecord};
     readRecords(bytes, jef, design, [](const std::uint8_t* p, std::size_t left) -> Record {
         if (left < 2) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "design/byte_order.h"
 #include "design/readers.h"
 #include "design/step.h"
 
@@ -124,14 +125,6 @@ void decodeStitches(std::span<const std::uint8_t> bytes, std::uint64_t start, st
             throw JobError(kUnsupported);
         }
     }
-}
-
-std::uint64_t littleEndian(const std::uint8_t* p, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = (value << 8) | p[i];
-    }
-    return value;
 }
 
 }  // namespace

@@ -24,6 +24,18 @@ inline constexpr const char* kInvalid10oRecord = "Invalid 10O record.";
 inline constexpr const char* kInvalidU01Record = "Invalid U01 record.";
 inline constexpr const char* kInvalidJefRecord = "Invalid JEF record.";
 inline constexpr const char* kInvalidXxxRecord = "Invalid XXX record.";
+inline constexpr const char* kInvalidVp3Record = "Invalid VP3 record.";
+inline constexpr const char* kInvalidSewRecord = "Invalid SEW record.";
+inline constexpr const char* kInvalidPcsRecord = "Invalid PCS record.";
+inline constexpr const char* kInvalidPcdRecord = "Invalid PCD record.";
+inline constexpr const char* kInvalidPcqRecord = "Invalid PCQ record.";
+inline constexpr const char* kInvalidPcmRecord = "Invalid PCM record.";
+inline constexpr const char* kInvalidShvRecord = "Invalid SHV record.";
+inline constexpr const char* kInvalidHusRecord = "Invalid HUS record.";
+inline constexpr const char* kInvalidVipRecord = "Invalid VIP record.";
+inline constexpr const char* kInvalidStxRecord = "Invalid STX record.";
+inline constexpr const char* kInvalidZxyRecord = "Invalid ZXY record.";
+inline constexpr const char* kInvalidNewRecord = "Invalid NEW record.";
 
 // Each reader fills the given empty design or throws JobError.
 using Reader = void (*)(std::span<const std::uint8_t> bytes, Design& design);
@@ -39,6 +51,18 @@ void readDsb(std::span<const std::uint8_t> bytes, Design& design);
 void readDsz(std::span<const std::uint8_t> bytes, Design& design);
 void read10o(std::span<const std::uint8_t> bytes, Design& design);
 void readU01(std::span<const std::uint8_t> bytes, Design& design);
+void readVp3(std::span<const std::uint8_t> bytes, Design& design);
+void readSew(std::span<const std::uint8_t> bytes, Design& design);
+void readPcs(std::span<const std::uint8_t> bytes, Design& design);
+void readPcd(std::span<const std::uint8_t> bytes, Design& design);
+void readPcq(std::span<const std::uint8_t> bytes, Design& design);
+void readPcm(std::span<const std::uint8_t> bytes, Design& design);
+void readShv(std::span<const std::uint8_t> bytes, Design& design);
+void readHus(std::span<const std::uint8_t> bytes, Design& design);
+void readVip(std::span<const std::uint8_t> bytes, Design& design);
+void readStx(std::span<const std::uint8_t> bytes, Design& design);
+void readZxy(std::span<const std::uint8_t> bytes, Design& design);
+void readNew(std::span<const std::uint8_t> bytes, Design& design);
 
 // DST's 3-byte records, without the header: a DST file's body and a whole TAP file.
 void readDstRecords(std::span<const std::uint8_t> records, Design& design);

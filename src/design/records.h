@@ -1,7 +1,8 @@
-// Internal to the EXP, JEF, XXX, DSB, DSZ, 10O and U01 readers: the one loop
-// that turns their records into movements and passes. A format supplies the
-// decoding of a single record; the rules for what each kind of record adds
-// are the same for all of them.
+// Internal to the readers of the record formats (EXP, JEF, XXX, DSB, DSZ,
+// 10O, U01, VP3, SEW, the PC formats, SHV, HUS, VIP, STX, ZXY and NEW): the
+// one set of rules that turns their records into movements and passes. A
+// format supplies the decoding of a single record; what each kind of record
+// adds is the same for all of them.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ enum class RecordKind : std::uint8_t {
 };
 
 // One decoded record: what it is, its step in 0.1 mm (y downwards) and its
-// length in bytes; a length of 0 means the file ends inside the record.
+// length in bytes; a length of 0 means the bytes end inside the record.
 struct Record {
     RecordKind kind = RecordKind::nothing;
     std::int64_t dx = 0;
@@ -52,6 +53,12 @@ inline std::int64_t withSign(std::int64_t magnitude, bool negative) {
     return (magnitude ^ mask) - mask;
 }
 
+// a / b rounded down, for b > 0.
+inline std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    const std::int64_t quotient = a / b;
+    return quotient - static_cast<std::int64_t>(a % b < 0);
+}
+
 // A 3-byte record as DSB, 10O and U01 write it: ctrl, b1, b2 with unsigned
 // b1 and b2. dx = b2, negated when ctrl has 0x20; dy = -b1 (y upwards), made
 // +b1 when ctrl has 0x40.
@@ -59,87 +66,127 @@ inline Record controlFirstRecord(RecordKind kind, const std::uint8_t* p) {
     return {kind, withSign(p[2], (p[0] & 0x20) != 0), withSign(p[1], (p[0] & 0x40) == 0), 3};
 }
 
-// Reads the records from format.start on. `decode(at, left)` decodes the
-// record at `at`, with left >= 1 bytes from there to the end of the file.
+// The movements and passes of a design, record by record.
 //
 // A colour change starts a new pass only when the current one holds a stitch,
 // and a pass without a stitch at the end does not count: `colors` is the
-// number of passes that hold stitches. A format without an end record ends at
-// its last whole record. The design needs a stitch either way.
-template <typename Decode>
-void readRecords(std::span<const std::uint8_t> bytes, const RecordFormat& format, Design& design, Decode decode) {
-    if (bytes.size() < format.start) {
-        throw JobError(kUnsupported);
-    }
-    std::vector<Movement>& moves = design.moves;
-    moves.reserve((bytes.size() - format.start) / format.smallest);
-    const StepTable& lengths = stepLengthTable();
-    // The needle position and the pass are kept here rather than read back
-    // from the list of movements.
-    std::int64_t x = 0, y = 0, pass = 0;
-    bool passHasStitch = false;
-    const auto append = [&](const Record& r, bool jump) {
-        x += r.dx;
-        y += r.dy;
-        moves.push_back(Movement{x, y, pass, jump, stepLengthMM(lengths, r.dx, r.dy)});
-    };
-    const auto finish = [&] {
-        if (pass == 0 && !passHasStitch) {
-            throw JobError(kUnsupported);
-        }
-        if (!passHasStitch) {
-            // The last pass holds only travel: it joins the pass before it.
-            for (auto m = moves.rbegin(); m != moves.rend() && m->color == pass; ++m) {
-                m->color = pass - 1;
-            }
-            --pass;
-        }
-        design.colors = pass + 1;
-    };
+// number of passes that hold stitches. The design needs a stitch.
+class MovementBuilder {
+public:
+    explicit MovementBuilder(Design& design) : design_(design), moves_(design.moves) {}
 
-    const std::uint8_t* const data = bytes.data();
-    for (std::size_t at = format.start; at < bytes.size();) {
-        const Record r = decode(data + at, bytes.size() - at);
-        if (r.bytes == 0) {
-            break;
-        }
-        at += r.bytes;
+    // Where the needle stands, 0.1 mm from the origin.
+    std::int64_t x() const { return x_; }
+    std::int64_t y() const { return y_; }
+
+    // Adds what the record adds. Returns false for an end record; throws
+    // `invalidRecord` for an undefined control code.
+    bool add(const Record& r, const char* invalidRecord) {
         switch (r.kind) {
             case RecordKind::stitch:
                 append(r, false);
-                passHasStitch = true;
-                break;
+                passHasStitch_ = true;
+                return true;
             case RecordKind::jump:
                 append(r, true);
-                break;
+                return true;
             case RecordKind::trim:
                 if (r.dx != 0 || r.dy != 0) {
                     append(r, true);
                 }
-                break;
+                return true;
             case RecordKind::colourChange:
                 // The travel belongs to the pass that ends.
                 if (r.dx != 0 || r.dy != 0) {
                     append(r, true);
                 }
-                if (passHasStitch) {
-                    ++pass;
-                    passHasStitch = false;
+                if (passHasStitch_) {
+                    ++pass_;
+                    passHasStitch_ = false;
                 }
-                break;
+                return true;
             case RecordKind::end:
-                finish();
-                return;
+                return false;
             case RecordKind::nothing:
-                break;
+                return true;
             case RecordKind::invalid:
-                throw JobError(format.invalidRecord);
+                break;
+        }
+        throw JobError(invalidRecord);
+    }
+
+    // Closes the last pass and sets the design's count of passes.
+    void finish() {
+        if (pass_ == 0 && !passHasStitch_) {
+            throw JobError(kUnsupported);
+        }
+        if (!passHasStitch_) {
+            // The last pass holds only travel: it joins the pass before it.
+            for (auto m = moves_.rbegin(); m != moves_.rend() && m->color == pass_; ++m) {
+                m->color = pass_ - 1;
+            }
+            --pass_;
+        }
+        design_.colors = pass_ + 1;
+    }
+
+private:
+    void append(const Record& r, bool jump) {
+        x_ += r.dx;
+        y_ += r.dy;
+        moves_.push_back(Movement{x_, y_, pass_, jump, stepLengthMM(lengths_, r.dx, r.dy)});
+    }
+
+    Design& design_;
+    std::vector<Movement>& moves_;
+    // Fetched once: see stepLengthTable().
+    const StepTable& lengths_ = stepLengthTable();
+    // The needle position and the pass are kept here rather than read back
+    // from the list of movements.
+    std::int64_t x_ = 0, y_ = 0, pass_ = 0;
+    bool passHasStitch_ = false;
+};
+
+// How a run of records ended.
+enum class RecordsEnd : std::uint8_t {
+    endRecord,  // at an end record; what follows is not read
+    bytes,      // with the last byte
+    cutOff,     // inside a record
+};
+
+// Adds the records of `records` in order. `decode(at, left)` decodes the
+// record at `at`, with left >= 1 bytes from there to the end of `records`.
+template <typename Decode>
+RecordsEnd addRecords(std::span<const std::uint8_t> records, MovementBuilder& builder, const char* invalidRecord,
+                      Decode decode) {
+    const std::uint8_t* const data = records.data();
+    for (std::size_t at = 0; at < records.size();) {
+        const Record r = decode(data + at, records.size() - at);
+        if (r.bytes == 0) {
+            return RecordsEnd::cutOff;
+        }
+        at += r.bytes;
+        if (!builder.add(r, invalidRecord)) {
+            return RecordsEnd::endRecord;
         }
     }
-    if (format.endRecord) {
+    return RecordsEnd::bytes;
+}
+
+// Reads a file whose records run from format.start to its end, or to an end
+// record. A format without an end record ends at its last whole record.
+template <typename Decode>
+void readRecords(std::span<const std::uint8_t> bytes, const RecordFormat& format, Design& design, Decode decode) {
+    if (bytes.size() < format.start) {
         throw JobError(kUnsupported);
     }
-    finish();
+    design.moves.reserve((bytes.size() - format.start) / format.smallest);
+    MovementBuilder builder(design);
+    const RecordsEnd end = addRecords(bytes.subspan(format.start), builder, format.invalidRecord, decode);
+    if (format.endRecord && end != RecordsEnd::endRecord) {
+        throw JobError(kUnsupported);
+    }
+    builder.finish();
 }
 
 }  // namespace loomvane::detail

@@ -1,16 +1,10 @@
 // Singer XXX: a 256-byte header, then stitches of two signed bytes as in EXP,
 // long jumps of 0x7D or 0x7E and two signed 16-bit values, and control
 // records of 0x7F, a code and two more bytes.
+#include "design/byte_order.h"
 #include "design/records.h"
 
 namespace loomvane::detail {
-namespace {
-
-std::int64_t signed16(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
-}
-
-}  // namespace
 
 void readXxx(std::span<const std::uint8_t> bytes, Design& design) {
     constexpr RecordFormat kXxx{.start = 256, .smallest = 2, .endRecord = true, .invalidRecord = kInvalidXxxRecord};
@@ -22,7 +16,7 @@ void readXxx(std::span<const std::uint8_t> bytes, Design& design) {
             if (left < 5) {
                 return {};
             }
-            return {RecordKind::jump, signed16(p + 1), -signed16(p + 3), 5};
+            return {RecordKind::jump, signed16(littleEndian(p + 1, 2)), -signed16(littleEndian(p + 3, 2)), 5};
         }
         if (p[0] != 0x7F) {
             return signedBytePair(RecordKind::stitch, p, 2);

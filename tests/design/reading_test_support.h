@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,22 @@ inline void expectSteps(const Design& design, const std::vector<Step>& steps) {
             << "movement " << i;
     }
 }
+
+// One row of a format's table of records -> movements.
+struct RecordCase {
+    const char* extension;
+    const char* what;
+    std::vector<std::uint8_t> records;  // after the format's header (designFile)
+    const char* failure;                // "" when the file reads
+    std::vector<Step> steps;
+    std::int64_t colors;
+};
+
+inline void PrintTo(const RecordCase& c, std::ostream* out) {
+    *out << c.extension << ": " << c.what;
+}
+
+// The tables of every format are instances of one test (record_formats_test.cpp).
+class Records : public ::testing::TestWithParam<RecordCase> {};
 
 }  // namespace loomvane::testing

@@ -2,6 +2,7 @@
 // repository; the suite is skipped when their folder is not there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,7 @@ protected:
         }
     }
 
-    Design read(const std::string& fileName) const {
-        return Design::read(contents(folder_ / fileName), fileName);
-    }
+    Design read(const std::string& fileName) const { return Design::read(contents(folder_ / fileName), fileName); }
 
     fs::path folder_;
 };
@@ -70,7 +69,7 @@ TEST_F(RealDesigns, EveryFileReads) {
             ADD_FAILURE() << error.what();
         }
     }
-    EXPECT_EQ(files, 31);
+    EXPECT_EQ(files, 39);
 }
 
 struct Pair {
@@ -106,47 +105,160 @@ TEST_F(RealDesigns, BothFormatsOfOneDesignAgree) {
     }
 }
 
-// From each stitch to the next: the step and the pass of the later one.
-struct StitchStep {
-    std::int64_t dx, dy, pass;
-    friend bool operator==(const StitchStep&, const StitchStep&) = default;
+// Where each stitch lands, and in which pass.
+struct StitchPlace {
+    std::int64_t x, y, pass;
+    friend auto operator<=>(const StitchPlace&, const StitchPlace&) = default;
 };
 
-std::vector<StitchStep> stitchSteps(const Design& design) {
-    std::vector<StitchStep> steps;
-    const Movement* previous = nullptr;
+std::vector<StitchPlace> stitchPlaces(const Design& design) {
+    std::vector<StitchPlace> places;
     for (const Movement& m : design.moves) {
-        if (m.jump) {
-            continue;
+        if (!m.jump) {
+            places.push_back({m.x, m.y, m.color});
         }
-        if (previous != nullptr) {
-            steps.push_back({m.x - previous->x, m.y - previous->y, m.color});
-        }
-        previous = &m;
     }
-    return steps;
+    return places;
 }
 
 TEST_F(RealDesigns, MachineFormatsHoldExactlyTheStitchesOfTheirDst) {
     // One program wrote cat_cake3 in every format; hopea's EXP came with its DST.
     const std::pair<const char*, std::vector<const char*>> twins[] = {
-        {"cat_cake3.dst", {"cat_cake3.exp", "cat_cake3.tap", "cat_cake3.dsb", "cat_cake3.dsz", "cat_cake3.10o"}},
+        {"cat_cake3.dst",
+         {"cat_cake3.exp", "cat_cake3.tap", "cat_cake3.dsb", "cat_cake3.dsz", "cat_cake3.10o", "cat_cake3.stx"}},
         {"inkpyemb_hopea.DST", {"inkpyemb_hopea.exp"}},
+        {"cat_rectangle.dst", {"cat_rectangle.vip"}},
     };
     for (const auto& [dstName, names] : twins) {
         const Design dst = read(dstName);
-        const std::vector<StitchStep> expected = stitchSteps(dst);
+        const std::vector<StitchPlace> expected = stitchPlaces(dst);
         for (const char* name : names) {
             SCOPED_TRACE(name);
             const Design twin = read(name);
             EXPECT_EQ(twin.colors, dst.colors);
             EXPECT_EQ(twin.stitches(), dst.stitches());
-            EXPECT_TRUE(stitchSteps(twin) == expected);
+            EXPECT_TRUE(stitchPlaces(twin) == expected);
             const DesignSize a = dst.size(), b = twin.size();
             EXPECT_EQ(a.width, b.width);
             EXPECT_EQ(a.height, b.height);
         }
     }
+}
+
+// How many stitches of `a` lie where a stitch of `b` does, in the same pass,
+// each stitch of `b` standing for one of `a` at most.
+std::int64_t sharedStitches(const Design& a, const Design& b) {
+    std::vector<StitchPlace> left = stitchPlaces(a), right = stitchPlaces(b);
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    std::vector<StitchPlace> shared;
+    std::set_intersection(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(shared));
+    return static_cast<std::int64_t>(shared.size());
+}
+
+TEST_F(RealDesigns, HomeFormatsPlaceTheirStitchesWhereTheDstDoes) {
+    const Design dst = read("cat_cake3.dst");
+    // VP3 travels in one long jump where the DST stitches on the way, and
+    // starts every block with a stitch of its own.
+    const Design vp3 = read("cat_cake3.vp3");
+    EXPECT_EQ(vp3.colors, 19);
+    EXPECT_EQ(vp3.stitches(), 14'917);
+    EXPECT_EQ(sharedStitches(dst, vp3), 14'898);
+
+    // This HUS writer left 79 of the DST's stitches out.
+    const Design beanDst = read("cat_bean.dst");
+    const Design bean = read("cat_bean.hus");
+    EXPECT_EQ(bean.stitches(), 241);
+    EXPECT_EQ(bean.colors, 1);
+    std::vector<StitchPlace> dstPlaces = stitchPlaces(beanDst);
+    for (const StitchPlace& place : stitchPlaces(bean)) {
+        EXPECT_TRUE(std::find_if(dstPlaces.begin(), dstPlaces.end(),
+                                 [&](const StitchPlace& p) { return p.x == place.x && p.y == place.y; }) !=
+                    dstPlaces.end())
+            << place.x << ", " << place.y;
+    }
+
+    // SHV and HUS of one resized design: every SHV stitch is a HUS one.
+    const Design hus = read("cat_cake3.hus");
+    const Design shv = read("cat_cake3.shv");
+    EXPECT_EQ(hus.stitches(), 11'606);
+    EXPECT_EQ(shv.stitches(), 11'581);
+    EXPECT_EQ(hus.colors, 19);
+    EXPECT_EQ(shv.colors, 19);
+    EXPECT_EQ(sharedStitches(shv, hus), shv.stitches());
+}
+
+// The mean place of each pass's stitches.
+std::vector<std::pair<double, double>> passCentres(const Design& design) {
+    std::vector<std::pair<double, double>> centres(static_cast<std::size_t>(design.colors));
+    std::vector<double> counts(centres.size());
+    for (const Movement& m : design.moves) {
+        if (!m.jump) {
+            const auto pass = static_cast<std::size_t>(m.color);
+            centres[pass].first += static_cast<double>(m.x);
+            centres[pass].second += static_cast<double>(m.y);
+            counts[pass] += 1;
+        }
+    }
+    for (std::size_t pass = 0; pass < centres.size(); ++pass) {
+        centres[pass].first /= counts[pass];
+        centres[pass].second /= counts[pass];
+    }
+    return centres;
+}
+
+enum class Turn { none, clockwise, counterClockwise };
+
+// The farthest, in mm, that a pass centre of `other` lies from the DST's
+// centre of that pass scaled by `scale` and turned a quarter (as seen, y
+// downwards), once the two are shifted onto each other as well as they go.
+// `other` may hold only the first passes.
+double worstPassCentre(const Design& dst, const Design& other, double scale, Turn turn) {
+    const auto expected = passCentres(dst);
+    const auto actual = passCentres(other);
+    std::vector<std::pair<double, double>> moved;
+    for (std::size_t pass = 0; pass < actual.size(); ++pass) {
+        const auto [x, y] = expected.at(pass);
+        const std::pair<double, double> turned = turn == Turn::none        ? std::pair{x, y}
+                                                 : turn == Turn::clockwise ? std::pair{-y, x}
+                                                                           : std::pair{y, -x};
+        moved.emplace_back(scale * turned.first, scale * turned.second);
+    }
+    double shiftX = 0, shiftY = 0;
+    for (std::size_t pass = 0; pass < actual.size(); ++pass) {
+        shiftX += (actual[pass].first - moved[pass].first) / static_cast<double>(actual.size());
+        shiftY += (actual[pass].second - moved[pass].second) / static_cast<double>(actual.size());
+    }
+    double worst = 0;
+    for (std::size_t pass = 0; pass < actual.size(); ++pass) {
+        worst = std::max(worst, std::hypot(actual[pass].first - moved[pass].first - shiftX,
+                                           actual[pass].second - moved[pass].second - shiftY));
+    }
+    return worst / 10.0;
+}
+
+TEST_F(RealDesigns, ResizedAndTurnedCopiesKeepTheirPassesInPlace) {
+    // A reader that flipped an axis would mirror the design: its passes would
+    // lie 5 mm and more from where the turn and scale put them.
+    const Design dst = read("cat_cake3.dst");
+    const struct {
+        const char* name;
+        double scale;
+        Turn turn;
+        std::int64_t passes;
+    } copies[] = {
+        {"cat_cake3.hus", 0.74, Turn::none, 19},
+        {"cat_cake3.shv", 0.74, Turn::none, 19},
+        {"cat_cake3.pcs", 0.89, Turn::counterClockwise, 19},
+        {"cat_cake3.sew", 0.93, Turn::clockwise, 12},  // only the first twelve passes
+    };
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.name);
+        const Design other = read(copy.name);
+        EXPECT_EQ(other.colors, copy.passes);
+        EXPECT_LE(worstPassCentre(dst, other, copy.scale, copy.turn), 2.3);
+    }
+    EXPECT_EQ(read("cat_cake3.sew").stitches(), 10'804);
 }
 
 TEST_F(RealDesigns, ConversionsShowTheSamePicture) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,6 @@ namespace loomvane {
 namespace {
 
 using namespace loomvane::testing;
-
-struct RecordCase {
-    const char* extension;
-    const char* what;
-    Bytes records;        // after the format's header (designFile)
-    const char* failure;  // "" when the file reads
-    std::vector<Step> steps;
-    std::int64_t colors;
-};
-
-void PrintTo(const RecordCase& c, std::ostream* out) {
-    *out << c.extension << ": " << c.what;
-}
-
-class Records : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(Records, ReadAsMovements) {
     const RecordCase& c = GetParam();
@@ -351,8 +335,8 @@ TEST(JefFile, StitchOffsetMustLieInTheFile) {
 }
 
 TEST(HeaderFormats, TooShortForTheirHeader) {
-    for (const auto& [extension, header] :
-         {std::pair{"dsb", 512}, std::pair{"dsz", 512}, std::pair{"u01", 256}, std::pair{"xxx", 256}}) {
+    for (const auto& [extension, header] : {std::pair{"dsb", 512}, std::pair{"dsz", 512}, std::pair{"u01", 256},
+                                            std::pair{"xxx", 256}, std::pair{"sew", 0x1D78}}) {
         const Bytes bytes(static_cast<std::size_t>(header - 1), 0x00);
         EXPECT_EQ(readFailure(bytes, std::string("a.") + extension), kUnsupported) << extension;
     }
@@ -360,7 +344,7 @@ TEST(HeaderFormats, TooShortForTheirHeader) {
 
 // ---- the list of formats
 
-// One small valid file of every format.
+// One small valid file of every format, whose last movement is a stitch at x = 1.
 const std::map<std::string, Bytes>& oneStitchFiles() {
     static const std::map<std::string, Bytes> files{
         {"dst", designFile("dst", {0x01, 0x00, 0x03, 0x00, 0x00, 0xF3})},
@@ -374,6 +358,18 @@ const std::map<std::string, Bytes>& oneStitchFiles() {
         {"dsz", designFile("dsz", {0x00, 0x01, 0x00})},
         {"10o", designFile("10o", {0x00, 0x00, 0x01, 0x87, 0x00, 0x00})},
         {"u01", designFile("u01", {0x00, 0x00, 0x01, 0x18, 0x00, 0x00})},
+        {"vp3", designFile("vp3", {0x01, 0x00})},
+        {"sew", designFile("sew", {0x01, 0x00, 0x80, 0x10})},
+        {"pcs", designFile("pcs", pcRecords({{0, 0, 4}, {154, 0, 0}}))},
+        {"pcd", designFile("pcd", pcRecords({{0, 0, 4}, {154, 0, 0}}))},
+        {"pcq", designFile("pcq", pcRecords({{0, 0, 4}, {154, 0, 0}}))},
+        {"pcm", designFile("pcm", pcRecords({{0, 0, 4}, {154, 0, 0}}, true))},
+        {"shv", designFile("shv", {0x01, 0x00})},
+        {"hus", designFile("hus", {0x80, 0x01, 0x00, 0x90, 0x00, 0x00})},
+        {"vip", designFile("vip", {0x80, 0x01, 0x00, 0x90, 0x00, 0x00})},
+        {"stx", designFile("stx", {0x01, 0x00})},
+        {"zxy", designFile("zxy", {0x00, 0x01, 0x00, 0x20, 0xFF, 0x00})},
+        {"new", designFile("new", {0x01, 0x00, 0x00, 0x00, 0x00, 0x11})},
     };
     return files;
 }
@@ -395,7 +391,7 @@ TEST(DesignFormats, EveryListedFormatReadsInAnyCase) {
             EXPECT_TRUE(isDesignFileName(name)) << name;
             const Design design = Design::read(bytes, name);
             EXPECT_EQ(design.stitches(), 1) << name;
-            EXPECT_EQ(design.moves[0].x, 1) << name;
+            EXPECT_EQ(design.moves.back().x, 1) << name;
         }
     }
 }
