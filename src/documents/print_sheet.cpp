@@ -149,24 +149,30 @@ void drawDetails(QPainter& painter, const Page& page) {
     }
 }
 
-// Side by side across the text column: each label, then a line to write on
-// to the end of its share of the column.
+// Side by side across the text column: each label, then a line to write on,
+// the lines all of one length, the last ending at the column's end.
 void drawSignatures(QPainter& painter, const QStringList& labels, double height) {
     if (labels.isEmpty()) {
         return;
     }
     const double baseline = height - kSignatureY;
-    const double share = (kMaxLineWidth - kSignatureGap * static_cast<double>(labels.size() - 1)) /
-                         static_cast<double>(labels.size());
     const QFontMetricsF metrics(sheetFont(Face::Regular, 12.0), painter.device());
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        const double left = kLeft + static_cast<double>(i) * (share + kSignatureGap);
-        drawTextLine(painter, labels[i], Face::Regular, 12.0, QPointF(left, baseline), share);
-        const double lineStart = left + std::min(metrics.horizontalAdvance(labels[i]), share) + kSignatureLineGap;
-        QPen pen(QColor::fromRgbF(kSignatureGrey, kSignatureGrey, kSignatureGrey), 0.75);
-        pen.setCapStyle(Qt::FlatCap);
+    double labelsWidth = 0.0;
+    for (const QString& label : labels) {
+        labelsWidth += metrics.horizontalAdvance(label) + kSignatureLineGap;
+    }
+    const auto count = static_cast<double>(labels.size());
+    const double line = std::max(kMaxLineWidth - labelsWidth - kSignatureGap * (count - 1), 0.0) / count;
+    QPen pen(QColor::fromRgbF(kSignatureGrey, kSignatureGrey, kSignatureGrey), 0.75);
+    pen.setCapStyle(Qt::FlatCap);
+    double left = kLeft;
+    for (const QString& label : labels) {
+        const double width = metrics.horizontalAdvance(label);
+        drawTextLine(painter, label, Face::Regular, 12.0, QPointF(left, baseline), width);
+        left += width + kSignatureLineGap;
         painter.setPen(pen);
-        painter.drawLine(QLineF(lineStart, baseline + 1.0, left + share, baseline + 1.0));
+        painter.drawLine(QLineF(left, baseline + 1.0, left + line, baseline + 1.0));
+        left += line + kSignatureGap;
     }
 }
 
