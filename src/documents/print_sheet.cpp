@@ -49,8 +49,8 @@ constexpr double kPictureWidth = 318.0;
 
 // Anchored at the bottom.
 constexpr double kFooterY = 43.0;
-constexpr double kPictureBottomY = 80.0;  // room under the picture for its scale line
-constexpr double kKeyLowestY = 84.0;      // the key's last baseline stays above the scale line
+constexpr double kPictureBottomY = 80.0;    // room under the picture for its scale line
+constexpr double kKeyLowestY = 84.0;        // the key's last baseline stays above the scale line
 constexpr double kSignatureReserve = 56.0;  // lines to sign lift the picture's foot by this
 constexpr double kSignatureY = 80.0;
 constexpr double kSignatureGap = 20.0;
@@ -68,10 +68,14 @@ constexpr double kSameSize = 1.0;
 constexpr float kRuleGrey = 0.91f;
 constexpr float kSignatureGrey = 0.45f;
 
-double reserveAtFoot(const Page& page) { return page.signatures.isEmpty() ? 0.0 : kSignatureReserve; }
+double reserveAtFoot(const Page& page) {
+    return page.signatures.isEmpty() ? 0.0 : kSignatureReserve;
+}
 
 // Sheet y of a baseline anchored at the top, given as on A4 from the bottom.
-double fromTop(double a4Y) { return kA4Height - a4Y; }
+double fromTop(double a4Y) {
+    return kA4Height - a4Y;
+}
 
 void drawRule(QPainter& painter, double y) {
     QPen pen(QColor::fromRgbF(kRuleGrey, kRuleGrey, kRuleGrey));
@@ -102,7 +106,9 @@ std::vector<std::pair<qsizetype, qsizetype>> breakIntoLines(QPainter& painter, c
     return lines;
 }
 
-double lineBaseline(std::size_t line) { return fromTop(kFirstLineY - kLineSpacing * static_cast<double>(line)); }
+double lineBaseline(std::size_t line) {
+    return fromTop(kFirstLineY - kLineSpacing * static_cast<double>(line));
+}
 
 void drawDetails(QPainter& painter, const Page& page) {
     const auto available = static_cast<std::size_t>(page.lines.size());
@@ -178,7 +184,9 @@ void drawSignatures(QPainter& painter, const QStringList& labels, double height)
 
 }  // namespace
 
-Layout Layout::a4() { return Layout(QSizeF(kA4Width, kA4Height), 1.0); }
+Layout Layout::a4() {
+    return Layout(QSizeF(kA4Width, kA4Height), 1.0);
+}
 
 Layout Layout::forPaper(QSizeF paper) {
     if (std::abs(paper.width() - kA4Width) <= kSameSize && std::abs(paper.height() - kA4Height) <= kSameSize) {

@@ -56,7 +56,9 @@ QFont sheetFont(Face face, double sizePoints) {
     return font;
 }
 
-QColor textGrey() { return QColor::fromRgbF(kTextGrey, kTextGrey, kTextGrey); }
+QColor textGrey() {
+    return QColor::fromRgbF(kTextGrey, kTextGrey, kTextGrey);
+}
 
 void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, QPointF start,
                   double maxWidth) {
@@ -92,8 +94,8 @@ void drawBadges(QPainter& painter, std::span<const Badge> badges) {
         // Digits stand on the baseline and reach the cap height: centred on both axes.
         const double room = 2 * kBadgeRadius - 2.5;
         const double width = std::min(metrics.horizontalAdvance(badge.number), room);
-        drawTextLine(painter, badge.number, Face::Bold, kBadgeNumberSize,
-                     QPointF(-width / 2, metrics.capHeight() / 2), room);
+        drawTextLine(painter, badge.number, Face::Bold, kBadgeNumberSize, QPointF(-width / 2, metrics.capHeight() / 2),
+                     room);
         painter.restore();
     }
 }

@@ -24,8 +24,7 @@ QColor textGrey();
 
 // One line of text with its baseline starting at `start`. A line wider than
 // `maxWidth` is squeezed horizontally to end exactly there; its height stays.
-void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, QPointF start,
-                  double maxWidth);
+void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, QPointF start, double maxWidth);
 
 // A stop's number in a white disc with a dark ring, centred on `centre`: it
 // reads on any thread colour and in grey. The number is text. Badges are

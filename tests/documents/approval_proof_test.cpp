@@ -36,8 +36,8 @@ PdfReading proofOf(const Job& job, const RunPlan& setup = {}) {
 }
 
 // The texts of a page's lines whose baseline lies within [from, to], top to bottom.
-std::vector<std::string> textsBetween(const testing::PdfPage& page, double from, double to,
-                                      double minLeft = 0.0, double maxLeft = 600.0) {
+std::vector<std::string> textsBetween(const testing::PdfPage& page, double from, double to, double minLeft = 0.0,
+                                      double maxLeft = 600.0) {
     std::vector<std::string> texts;
     for (const TextLine& line : page.lines) {
         if (line.baseline >= from && line.baseline <= to && line.left >= minLeft && line.left <= maxLeft) {
@@ -87,8 +87,8 @@ TEST(ApprovalProof, OnePageWithTheDesignThePriceAndLinesToSign) {
     EXPECT_NEAR(testing::scaleBarMM(reading, 0), 50.0, 0.2);
     const auto raster = reading.render(0, 144.0);
     for (const std::string label : {"Approved by", "Date"}) {
-        const auto line = std::find_if(page.lines.begin(), page.lines.end(),
-                                       [&](const TextLine& l) { return l.text == label; });
+        const auto line =
+            std::find_if(page.lines.begin(), page.lines.end(), [&](const TextLine& l) { return l.text == label; });
         ASSERT_NE(line, page.lines.end());
         EXPECT_NEAR(line->baseline, 80.0, 0.05);
         // A line to write on from after the label, 150 points at least.
@@ -110,9 +110,8 @@ TEST(ApprovalProof, TheOrdersDetailsStandBesideTheLinesWhichStayWhereTheyWere) {
     EXPECT_EQ(textsBetween(plain, 470.0, 640.0, 300.0), std::vector<std::string>{});
     // Everything else on the page is the same, in the same place.
     std::vector<TextLine> rest;
-    std::copy_if(detailed.lines.begin(), detailed.lines.end(), std::back_inserter(rest), [](const TextLine& l) {
-        return !(l.left >= 300.0 && l.baseline > 470.0 && l.baseline < 640.0);
-    });
+    std::copy_if(detailed.lines.begin(), detailed.lines.end(), std::back_inserter(rest),
+                 [](const TextLine& l) { return !(l.left >= 300.0 && l.baseline > 470.0 && l.baseline < 640.0); });
     ASSERT_EQ(rest.size(), plain.lines.size());
     for (std::size_t i = 0; i < rest.size(); ++i) {
         EXPECT_EQ(rest[i].text, plain.lines[i].text);

@@ -13,7 +13,9 @@ constexpr double kRadius = 5.5;
 constexpr double kGap = 1.0;
 const QRectF kArea(0, 0, 200, 150);
 
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double distance(QPointF a, QPointF b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 void expectApartAndInside(const std::vector<QPointF>& labels, const QRectF& area) {
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -25,7 +25,7 @@ constexpr double kAscent = 1854.0 / 2048.0;
 constexpr double kDescent = 434.0 / 2048.0;
 constexpr double kSpaceAdvance = 569.0 / 2048.0;
 constexpr double kCapHeight = 1409.0 / 2048.0;  // capitals and digits stand this high
-constexpr double kPageHeight = 842.0;  // A4
+constexpr double kPageHeight = 842.0;           // A4
 // A gap between words this wide (points) parts two columns of text.
 constexpr double kColumnGap = 24.0;
 
@@ -45,8 +45,12 @@ struct PdfPage {
 };
 
 // The middle of a line of digits or capitals (a stop's number in its badge).
-inline double middleX(const TextLine& line) { return (line.left + line.right) / 2; }
-inline double middleY(const TextLine& line) { return line.baseline + line.fontSize * kCapHeight / 2; }
+inline double middleX(const TextLine& line) {
+    return (line.left + line.right) / 2;
+}
+inline double middleY(const TextLine& line) {
+    return line.baseline + line.fontSize * kCapHeight / 2;
+}
 
 class PdfReading {
 public:
@@ -184,8 +188,8 @@ private:
 // "50 mm". 0 without the label.
 inline double scaleBarMM(const PdfReading& reading, int page, double dpi = 300.0) {
     const PdfPage text = reading.page(page);
-    const auto label = std::find_if(text.lines.begin(), text.lines.end(),
-                                    [](const TextLine& line) { return line.text == "50 mm"; });
+    const auto label =
+        std::find_if(text.lines.begin(), text.lines.end(), [](const TextLine& line) { return line.text == "50 mm"; });
     if (label == text.lines.end()) {
         return 0.0;
     }

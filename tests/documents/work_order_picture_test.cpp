@@ -419,8 +419,8 @@ TEST(WorkOrderPicture, DesignAtTheOriginAloneIsTrueSizeAndEmpty) {
     ASSERT_EQ(reading.pageCount(), 1);
     std::vector<std::string> lines = texts(freeAreaText(reading, 0));
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "50 mm", "Needle", "Pass 1   2 stitches", "Pass 2   0 stitches",
-                                               "Scale 1:1"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "50 mm", "Needle", "Pass 1   2 stitches",
+                                               "Pass 2   0 stitches", "Scale 1:1"}));
     EXPECT_EQ(inkInBox(reading.render(0, kDpi)).pixels, 0);
 }
 

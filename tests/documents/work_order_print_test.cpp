@@ -152,7 +152,9 @@ struct LetterCase {
     const char* letterScale;
     double letterHeightMM;
 };
-void PrintTo(const LetterCase& c, std::ostream* out) { *out << c.heightTenths / 10 << " mm tall"; }
+void PrintTo(const LetterCase& c, std::ostream* out) {
+    *out << c.heightTenths / 10 << " mm tall";
+}
 
 class PrintedOnLetter : public PrintedWorkOrder, public ::testing::WithParamInterface<LetterCase> {};
 

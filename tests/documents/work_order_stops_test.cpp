@@ -111,8 +111,7 @@ void expectApartAndInside(const std::map<std::string, TextLine>& badges, const Q
 // Three passes apart, each reached by a long jump: the number stands on the
 // pass's first stitch, 50 units (14 points) past where its jump lands.
 TEST(StopBadges, EachPassIsNumberedAtItsFirstStitchNotWhereItsJumpLands) {
-    const Design design =
-        passesAlong({{100, 100, 300, 100, 4}, {700, 500, 700, 300, 4}, {100, 500, 400, 500, 6}});
+    const Design design = passesAlong({{100, 100, 300, 100, 4}, {700, 500, 700, 300, 4}, {100, 500, 400, 500, 6}});
     const Sheet sheet = workOrder({design});
     const PdfReading reading(sheet.pdf);
     const QRectF box = boxInPoints(sheet.page);
@@ -279,7 +278,8 @@ TEST(StopKey, RowsStartWithTheirNumberAndEndInANeedleBox) {
 // --- The scale bar -----------------------------------------------------------
 
 TEST(ScaleBar, Measures50MillimetresOnThePageAtAnyScaleOfThePicture) {
-    for (const Design& design : {testing::workedExampleDesign(), testing::designWith("Wide.dst", 10, 1, 0, 3000, 200)}) {
+    for (const Design& design :
+         {testing::workedExampleDesign(), testing::designWith("Wide.dst", 10, 1, 0, 3000, 200)}) {
         SCOPED_TRACE(design.name);
         EXPECT_NEAR(testing::scaleBarMM(PdfReading(workOrder({design}).pdf), 0), 50.0, 0.2);
     }
