@@ -2,7 +2,8 @@
 // (against the bare quotes, to see what the formatting adds) and the work-order
 // PDF of 1,000 small pages. Then the work order of the real designs (skipped
 // when their folder is absent): the fixed cost of a document, what each page
-// with its picture adds against its budget, and 1,000 pages of real-size designs.
+// with its picture adds against its budget, what its stop badges and needle
+// column add against the page without them, and 1,000 pages of real-size designs.
 // Last the pages of the worst files the reader accepts: the size of their
 // content streams and how long a viewer (pdftoppm at 72 dpi) takes on them
 // against a real design's page.
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -28,6 +30,7 @@
 #include "costing/run_plan.h"
 #include "design/queued_design.h"
 #include "documents/job_exports.h"
+#include "documents/print_sheet.h"
 #include "real_designs.h"
 #include "worst_designs.h"
 
@@ -216,6 +219,75 @@ void WorkOrderThousandRealPages(benchmark::State& state) {
     state.counters["budget_ms"] = 1000.0 * kPageBudgetMs;
 }
 BENCHMARK(WorkOrderThousandRealPages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the stop badges, the numbered key and the needle column cost a real
+// design's page: each page against the same page without them (the page as
+// it was before them), in processor time and bytes, measured in turn in one
+// run. Target: at most 2× in both, for the real designs together and for
+// the costliest one (in time, of the pages that take long enough to time).
+void WorkOrderStopsAgainstPlainPage(benchmark::State& state) {
+    if (skipWithoutRealDesigns(state)) {
+        return;
+    }
+    constexpr double kTargetRatio = 2.0;
+    constexpr int kRuns = 3;
+    // Pages quicker than this are timed as a whole only: alone, their few
+    // milliseconds are lost in the difference of two documents' times.
+    constexpr double kTimedPageMs = 5.0;
+    // A page's share of a document: four pages of it less one, over three; the least of kRuns.
+    const auto pageCost = [](const loomvane::PrintSheet::Page& page) {
+        const std::vector<loomvane::PrintSheet::Page> one{page}, four(4, page);
+        const QString brand = loomvane::JobExports::workOrderBrand();
+        double ms = HUGE_VAL;
+        std::int64_t bytes = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            QByteArray single, quadruple;
+            const Spent singleTime = timeOf([&] { single = loomvane::PrintSheet::data(one, brand); });
+            const Spent quadrupleTime = timeOf([&] { quadruple = loomvane::PrintSheet::data(four, brand); });
+            ms = std::min(ms, std::max(quadrupleTime.cpuMs - singleTime.cpuMs, 0.0) / 3.0);
+            bytes = (quadruple.size() - single.size()) / 3;
+        }
+        return std::pair{ms, bytes};
+    };
+    double ms = 0.0, plainMs = 0.0, bytes = 0.0, plainBytes = 0.0, worstMsRatio = 0.0, worstBytesRatio = 0.0;
+    for (auto _ : state) {
+        ms = plainMs = bytes = plainBytes = worstMsRatio = worstBytesRatio = 0.0;
+        for (const Design& design : realDesigns()) {
+            const auto jobs = loomvane::jobsFor(loomvane::queued(std::vector<Design>{design}));
+            const loomvane::PrintSheet::Page page = loomvane::JobExports::workOrderPage(jobs.front(), RunPlan{});
+            loomvane::PrintSheet::Page plain = page;
+            plain.markers.clear();
+            plain.needleColumn = false;
+            for (loomvane::PrintSheet::KeyRow& row : plain.key) {
+                row.number.clear();
+            }
+            const auto [plainPageMs, plainPageBytes] = pageCost(plain);
+            const auto [pageMs, pageBytes] = pageCost(page);
+            ms += pageMs;
+            plainMs += plainPageMs;
+            bytes += static_cast<double>(pageBytes);
+            plainBytes += static_cast<double>(plainPageBytes);
+            if (plainPageMs >= kTimedPageMs) {
+                worstMsRatio = std::max(worstMsRatio, pageMs / plainPageMs);
+            }
+            worstBytesRatio =
+                std::max(worstBytesRatio, static_cast<double>(pageBytes) / static_cast<double>(plainPageBytes));
+        }
+    }
+    state.counters["designs"] = static_cast<double>(realDesigns().size());
+    state.counters["page_cpu_ms"] = ms;
+    state.counters["plain_page_cpu_ms"] = plainMs;
+    state.counters["ms_ratio"] = ms / plainMs;
+    state.counters["worst_design_ms_ratio"] = worstMsRatio;  // of the pages of kTimedPageMs or more
+    state.counters["page_bytes"] = bytes;
+    state.counters["plain_page_bytes"] = plainBytes;
+    state.counters["bytes_ratio"] = bytes / plainBytes;
+    state.counters["worst_design_bytes_ratio"] = worstBytesRatio;
+    state.counters["target_ratio"] = kTargetRatio;
+    state.counters["ms_ratio_to_target"] = ms / plainMs / kTargetRatio;
+    state.counters["bytes_ratio_to_target"] = bytes / plainBytes / kTargetRatio;
+}
+BENCHMARK(WorkOrderStopsAgainstPlainPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The content stream of a one-page document, as stored in the file.
 std::int64_t contentStreamBytes(const QByteArray& pdf) {

@@ -96,6 +96,11 @@ std::string shortDayDate(CalendarDate date) {
 
 std::string dayDate(CalendarDate date) { return shortDayDate(date) + " " + integer(static_cast<int>(date.year())); }
 
+std::string printedDate(CalendarDate date) {
+    return integer(static_cast<unsigned>(date.day())) + " " + std::string(month(date).substr(0, 3)) + " " +
+           integer(static_cast<int>(date.year()));
+}
+
 std::string spokenDate(CalendarDate date) {
     return integer(static_cast<unsigned>(date.day())) + " " + std::string(month(date)) + " " +
            integer(static_cast<int>(date.year()));

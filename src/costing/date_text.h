@@ -1,5 +1,6 @@
 // Calendar dates as text, in English and independent of the user's locale:
-// the due date of a job as the window and the work order show it.
+// the due date of a job as the window and the work order show it, the day a
+// proof was made.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ std::string isoDate(CalendarDate date);
 std::string dayDate(CalendarDate date);
 // "Fri 18 Dec", where the year goes without saying (a queue row).
 std::string shortDayDate(CalendarDate date);
+// "17 Dec 2026", as a document says when it was made.
+std::string printedDate(CalendarDate date);
 // "18 December 2026", as a screen reader reads it.
 std::string spokenDate(CalendarDate date);
 

@@ -1,6 +1,5 @@
 #include "documents/job_exports.h"
 
-#include <QPainter>
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -8,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "costing/date_text.h"
 #include "costing/number_text.h"
+#include "documents/page_parts.h"
 #include "documents/print_sheet.h"
-#include "drawing/stitch_drawing.h"
 
 namespace loomvane::JobExports {
 namespace {
@@ -86,107 +84,6 @@ QByteArray schedule(std::span<const Job> jobs, const RunPlan& plan) {
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QString fromText(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The page's picture: 1 mm of design is 1 mm of paper (0.1 mm = 72/254 pt)
-// unless the design is larger than the picture box, then scaled down to fit.
-constexpr double kPointsPerTenthMM = 72.0 / 254.0;
-// Room inside the box for the pens' half widths at the design's edges.
-constexpr double kPenRoom = 1.5;
-// Thread on paper: the pane's pens at half their width (a stitch 0.24 mm
-// wide); runs as paths, without steps a 600 dpi printer cannot show, on a
-// grid of 0.1 pt (0.035 mm, a quarter of such a printer's dot); a segment
-// sewn over again is on the page once.
-constexpr StitchStyle kPaperStyle{
-    .penScale = 0.5, .runsAsPaths = true, .minStep = 72.0 / 600.0, .grid = 0.1, .coveredOnce = true};
-
-struct PassFigures {
-    std::int64_t stitches = 0;
-    std::int64_t longJumps = 0;
-};
-
-// Stitches and long jumps of each colour pass, in sewing order.
-std::vector<PassFigures> passFigures(const Design& design) {
-    std::vector<PassFigures> passes(static_cast<std::size_t>(std::max<std::int64_t>(design.colors, 1)));
-    for (const Movement& m : design.moves) {
-        const auto pass = static_cast<std::size_t>(std::max<std::int64_t>(m.color, 0));
-        if (pass >= passes.size()) {
-            passes.resize(pass + 1);
-        }
-        passes[pass].stitches += m.jump ? 0 : 1;
-        passes[pass].longJumps += m.alert() ? 1 : 0;
-    }
-    return passes;
-}
-
-QString passRow(std::size_t index, const PassFigures& pass) {
-    std::string row = "Pass " + text::integer(static_cast<std::int64_t>(index + 1)) + "   " +
-                      text::integer(pass.stitches) + " stitches";
-    if (pass.longJumps > 0) {
-        row += "   " + text::integer(pass.longJumps) + (pass.longJumps == 1 ? " long jump" : " long jumps");
-    }
-    return fromText(row);
-}
-
-// One row per pass in the pass's colour; when they do not all fit, the last
-// row that fits says how many more there are.
-std::vector<PrintSheet::KeyRow> passKey(const Design& design) {
-    const std::vector<PassFigures> passes = passFigures(design);
-    const std::size_t fit = static_cast<std::size_t>(PrintSheet::kKeyRows);
-    const std::size_t listed = passes.size() <= fit ? passes.size() : fit - 1;
-    std::vector<PrintSheet::KeyRow> key;
-    key.reserve(listed + 1);
-    for (std::size_t i = 0; i < listed; ++i) {
-        key.push_back({palette()[i % palette().size()], passRow(i, passes[i])});
-    }
-    if (listed < passes.size()) {
-        const auto more = static_cast<std::int64_t>(passes.size() - listed);
-        key.push_back({QColor(), fromText("+ " + text::integer(more) + " more passes")});
-    }
-    return key;
-}
-
-void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigures& figures) {
-    if (design.moves.empty()) {
-        page.caption = QStringLiteral("No stitches");
-        return;
-    }
-    const QRectF box = PrintSheet::pictureBox();
-    const double spanX = static_cast<double>(figures.maxX - figures.minX) * kPointsPerTenthMM;
-    const double spanY = static_cast<double>(figures.maxY - figures.minY) * kPointsPerTenthMM;
-    // How many times larger than the room the design is; a design at the origin alone has no extent.
-    const double reduction =
-        std::max(spanX / (box.width() - 2 * kPenRoom), spanY / (box.height() - 2 * kPenRoom));
-    double scale = kPointsPerTenthMM;
-    if (reduction > 1.0) {
-        scale /= reduction;
-    }
-    page.scaleDenominator = std::max(reduction, 1.0);
-    const DesignBounds bounds = figures;
-    const auto count = static_cast<std::int64_t>(design.moves.size());
-    page.picture = [&design, bounds, scale, count](QPainter& painter, const QRectF& area) {
-        const StitchFit fit = placeDesign(bounds, scale, area.center());
-        StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, count, fit.map(0, 0), kPaperStyle);
-    };
-}
-
-// The order's details that are given, as the page prints them beside its lines.
-std::vector<PrintSheet::Detail> orderDetails(const JobOrder& order) {
-    std::vector<PrintSheet::Detail> details;
-    const auto add = [&](const char* label, const std::string& value) {
-        if (!value.empty()) {
-            details.push_back({QString::fromUtf8(label), fromText(value)});
-        }
-    };
-    add("Customer   ", order.customer);
-    add("Order number   ", order.orderNumber);
-    add("Due date   ", order.due ? text::dayDate(*order.due) : std::string());
-    add("Note   ", order.note);
-    return details;
-}
-
 }  // namespace
 
 PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
@@ -215,9 +112,9 @@ PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
             line("Unit estimate   USD ", text::fixed(q.unit, 2)),
         },
     };
-    addPicture(page, design, figures);
-    page.key = passKey(design);
-    page.details = orderDetails(job.order);
+    addDesign(page, design, figures, PassRows::WithLongJumps);
+    page.needleColumn = true;
+    page.details = orderDetails(job.order, true);
     return page;
 }
 

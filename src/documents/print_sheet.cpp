@@ -2,9 +2,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
-#include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineF>
@@ -15,9 +12,12 @@
 #include <QPen>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "costing/number_text.h"
+#include "documents/picture_area.h"
+#include "documents/sheet_text.h"
 
 namespace loomvane {
 
@@ -26,98 +26,55 @@ DocumentError::DocumentError() : std::runtime_error("The file couldn\u2019t be s
 namespace PrintSheet {
 namespace {
 
-// The sheet is laid out in PDF points with the origin at the lower-left corner
-// (as a printer measures it); Qt paints from the top-left, so every y is flipped
-// through kPageHeight when drawn.
-constexpr double kPageWidth = 595.0;
-constexpr double kPageHeight = 842.0;
+// The sheet is designed on A4 in PDF points with the origin at the
+// lower-left corner (as a printer measures it); Qt paints from the top-left.
+// Elements anchored at the top keep their distance from the top edge on any
+// paper (y = kA4Height - a4Y), those anchored at the bottom keep theirs from
+// the bottom edge (y = height - a4Y).
+constexpr double kA4Width = 595.0;
+constexpr double kA4Height = 842.0;
 constexpr double kLeft = 50.0;
-constexpr double kMaxLineWidth = 495.0;  // kPageWidth minus 50 on each side
+constexpr double kMaxLineWidth = 495.0;  // kA4Width minus 50 on each side
+constexpr double kRight = kLeft + kMaxLineWidth;
 
+// Anchored at the top.
 constexpr double kBrandY = 778.0;
 constexpr double kTitleY = 719.0;
 constexpr double kSubtitleY = 688.0;
 constexpr double kFirstLineY = 630.0;
 constexpr double kLineSpacing = 25.0;
 constexpr double kRuleBelowBaseline = 8.0;
-constexpr double kFooterY = 43.0;
-
-// The free area between the eleventh line's rule (y = 372) and the footer:
-// the picture on the left, its caption under it, the key on the right.
-constexpr double kPictureTop = 360.0;
+constexpr double kPictureBelowRule = 12.0;  // the picture box starts this far under the last rule
 constexpr double kPictureWidth = 318.0;
-constexpr double kPictureHeight = 280.0;
-constexpr double kCaptionY = 66.0;           // under the picture, above the footer's text
-constexpr double kCaptionInPlaceY = 348.0;   // a caption without a picture, at the box's top
-constexpr double kKeyLeft = 380.0;           // 12 points right of the picture box
-constexpr double kKeyFirstY = 350.0;
-constexpr double kKeySpacing = 14.0;
-constexpr double kKeySize = 10.0;
-constexpr double kSwatchSize = 8.0;
-constexpr double kKeyTextLeft = kKeyLeft + 14.0;
-static_assert(kKeyTextLeft + kKeyTextWidth == kPageWidth - kLeft);
-static_assert(kKeyFirstY - kKeySpacing * (kKeyRows - 1) > kPictureTop - kPictureHeight);
 
-constexpr float kTextGrey = 0.12f;
+// Anchored at the bottom.
+constexpr double kFooterY = 43.0;
+constexpr double kPictureBottomY = 80.0;    // room under the picture for its scale line
+constexpr double kKeyLowestY = 84.0;        // the key's last baseline stays above the scale line
+constexpr double kSignatureReserve = 56.0;  // lines to sign lift the picture's foot by this
+constexpr double kSignatureY = 80.0;
+constexpr double kSignatureGap = 20.0;
+constexpr double kSignatureLineGap = 6.0;  // between a label and its line
+
+// Paper shorter than this is laid out as a taller sheet shrunk onto it: the
+// work order's picture box keeps at least 150 points (53 mm).
+constexpr double kPictureBoxA4Height = 280.0;
+constexpr double kMinPictureHeight = 150.0;
+constexpr double kMinHeight = kA4Height - kPictureBoxA4Height + kMinPictureHeight;
+// How close paper must be to the A4 sheet to take it as it is: Qt measures A4
+// as 595.28 × 841.89 points.
+constexpr double kSameSize = 1.0;
+
 constexpr float kRuleGrey = 0.91f;
+constexpr float kSignatureGrey = 0.45f;
 
-enum class Face { Regular, Bold };
-
-// The sheet's typeface is Liberation Sans, registered from its files so that
-// the document looks the same whatever fontconfig would choose for a family
-// name. Registered once per process; Qt embeds the used glyphs in every PDF.
-QString sheetFamily() {
-    static const QString family = [] {
-        const char* const folders[] = {"/usr/share/fonts/truetype/liberation2/",
-                                       "/usr/share/fonts/truetype/liberation/"};
-        QString found;
-        for (const char* folder : folders) {
-            for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
-                const QString path = QString::fromLatin1(folder) + QString::fromLatin1(file);
-                if (!QFile::exists(path)) {
-                    continue;
-                }
-                const QStringList families =
-                    QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
-                if (!families.isEmpty()) {
-                    found = families.first();
-                }
-            }
-            if (!found.isEmpty()) {
-                break;
-            }
-        }
-        // Not installed as files we know: let the system's font matching find it by name.
-        return found.isEmpty() ? QStringLiteral("Liberation Sans") : found;
-    }();
-    return family;
+double reserveAtFoot(const Page& page) {
+    return page.signatures.isEmpty() ? 0.0 : kSignatureReserve;
 }
 
-QFont sheetFont(Face face, double sizePoints) {
-    QFont font(sheetFamily());
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(face == Face::Bold ? QFont::Bold : QFont::Normal);
-    font.setPointSizeF(sizePoints);  // the writer runs at 72 dpi: one point is one unit
-    return font;
-}
-
-// One line of text with its baseline starting at (kLeft, baselineY), y measured
-// from the bottom of the sheet. Lines wider than the text column are squeezed
-// horizontally to fit exactly; their height stays.
-void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, double baselineY,
-                  double left = kLeft, double maxWidth = kMaxLineWidth) {
-    const QFont font = sheetFont(face, sizePoints);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(kTextGrey, kTextGrey, kTextGrey));
-    const double width = QFontMetricsF(font, painter.device()).horizontalAdvance(text);
-
-    painter.save();
-    painter.translate(left, kPageHeight - baselineY);
-    if (width > maxWidth) {
-        painter.scale(maxWidth / width, 1.0);
-    }
-    painter.drawText(QPointF(0.0, 0.0), text);
-    painter.restore();
+// Sheet y of a baseline anchored at the top, given as on A4 from the bottom.
+double fromTop(double a4Y) {
+    return kA4Height - a4Y;
 }
 
 void drawRule(QPainter& painter, double y) {
@@ -126,43 +83,7 @@ void drawRule(QPainter& painter, double y) {
     pen.setCosmetic(false);
     pen.setCapStyle(Qt::FlatCap);  // the rule ends exactly at the text column's edges
     painter.setPen(pen);
-    const double qtY = kPageHeight - y;
-    painter.drawLine(QLineF(kLeft, qtY, kPageWidth - kLeft, qtY));
-}
-
-// "Scale 1:1" at true size or larger, else "Scale 1:2.35".
-QString scaleLine(double denominator) {
-    return QString::fromStdString("Scale 1:" + (denominator > 1.0 ? text::fixed(denominator, 2) : std::string("1")));
-}
-
-void drawPicture(QPainter& painter, const Page& page, double paperScale) {
-    if (page.picture) {
-        const QRectF box = pictureBox();
-        painter.save();
-        painter.setClipRect(box);
-        page.picture(painter, box);
-        painter.restore();
-    }
-    const QString caption = page.scaleDenominator > 0.0 ? scaleLine(page.scaleDenominator / paperScale) : page.caption;
-    if (!caption.isEmpty()) {
-        drawTextLine(painter, caption, Face::Regular, page.picture ? 10.0 : 12.0,
-                     page.picture ? kCaptionY : kCaptionInPlaceY, kLeft, kPictureWidth);
-    }
-}
-
-void drawKey(QPainter& painter, const std::vector<KeyRow>& key) {
-    const std::size_t rows = std::min<std::size_t>(key.size(), kKeyRows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const double baseline = kKeyFirstY - kKeySpacing * static_cast<double>(i);
-        if (key[i].swatch.isValid()) {
-            // A thin grey edge keeps the pale thread colours apart from the paper.
-            painter.setPen(QPen(QColor::fromRgbF(0.6f, 0.6f, 0.6f), 0.5));
-            painter.setBrush(key[i].swatch);
-            painter.drawRect(QRectF(kKeyLeft, kPageHeight - baseline - kSwatchSize + 0.5, kSwatchSize, kSwatchSize));
-            painter.setBrush(Qt::NoBrush);
-        }
-        drawTextLine(painter, key[i].text, Face::Regular, kKeySize, baseline, kKeyTextLeft, kKeyTextWidth);
-    }
+    painter.drawLine(QLineF(kLeft, y, kRight, y));
 }
 
 // A detail's value broken into lines of `width` points: the start and length
@@ -185,10 +106,13 @@ std::vector<std::pair<qsizetype, qsizetype>> breakIntoLines(QPainter& painter, c
     return lines;
 }
 
+double lineBaseline(std::size_t line) {
+    return fromTop(kFirstLineY - kLineSpacing * static_cast<double>(line));
+}
+
 void drawDetails(QPainter& painter, const Page& page) {
     const auto available = static_cast<std::size_t>(page.lines.size());
     const QFontMetricsF metrics(sheetFont(Face::Regular, 12.0), painter.device());
-    const double right = kPageWidth - kLeft;
     struct Placed {
         double valueLeft;
         std::vector<std::pair<qsizetype, qsizetype>> lines;
@@ -198,8 +122,8 @@ void drawDetails(QPainter& painter, const Page& page) {
     for (const Detail& detail : page.details) {
         // A label never leaves its value less than a fifth of the column.
         const double valueLeft =
-            std::min(kDetailsLeft + metrics.horizontalAdvance(detail.label), right - (right - kDetailsLeft) / 5);
-        placed.push_back({valueLeft, breakIntoLines(painter, detail.value, right - valueLeft)});
+            std::min(kDetailsLeft + metrics.horizontalAdvance(detail.label), kRight - (kRight - kDetailsLeft) / 5);
+        placed.push_back({valueLeft, breakIntoLines(painter, detail.value, kRight - valueLeft)});
         used += placed.back().lines.size();
     }
     // Too many lines for the block: the longest value gives up its last line
@@ -219,42 +143,92 @@ void drawDetails(QPainter& painter, const Page& page) {
     std::size_t line = 0;
     for (std::size_t i = 0; i < placed.size() && line < available; ++i) {
         const Detail& detail = page.details[i];
-        const double first = kFirstLineY - kLineSpacing * static_cast<double>(line);
-        drawTextLine(painter, detail.label, Face::Regular, 12.0, first, kDetailsLeft, right - kDetailsLeft);
+        drawTextLine(painter, detail.label, Face::Regular, 12.0, QPointF(kDetailsLeft, lineBaseline(line)),
+                     kRight - kDetailsLeft);
         for (const auto& [start, length] : placed[i].lines) {
             if (line >= available) {
                 break;
             }
-            const double baseline = kFirstLineY - kLineSpacing * static_cast<double>(line++);
-            drawTextLine(painter, detail.value.mid(start, length).trimmed(), Face::Regular, 12.0, baseline,
-                         placed[i].valueLeft, right - placed[i].valueLeft);
+            drawTextLine(painter, detail.value.mid(start, length).trimmed(), Face::Regular, 12.0,
+                         QPointF(placed[i].valueLeft, lineBaseline(line++)), kRight - placed[i].valueLeft);
         }
+    }
+}
+
+// Side by side across the text column: each label, then a line to write on,
+// the lines all of one length, the last ending at the column's end.
+void drawSignatures(QPainter& painter, const QStringList& labels, double height) {
+    if (labels.isEmpty()) {
+        return;
+    }
+    const double baseline = height - kSignatureY;
+    const QFontMetricsF metrics(sheetFont(Face::Regular, 12.0), painter.device());
+    double labelsWidth = 0.0;
+    for (const QString& label : labels) {
+        labelsWidth += metrics.horizontalAdvance(label) + kSignatureLineGap;
+    }
+    const auto count = static_cast<double>(labels.size());
+    const double line = std::max(kMaxLineWidth - labelsWidth - kSignatureGap * (count - 1), 0.0) / count;
+    QPen pen(QColor::fromRgbF(kSignatureGrey, kSignatureGrey, kSignatureGrey), 0.75);
+    pen.setCapStyle(Qt::FlatCap);
+    double left = kLeft;
+    for (const QString& label : labels) {
+        const double width = metrics.horizontalAdvance(label);
+        drawTextLine(painter, label, Face::Regular, 12.0, QPointF(left, baseline), width);
+        left += width + kSignatureLineGap;
+        painter.setPen(pen);
+        painter.drawLine(QLineF(left, baseline + 1.0, left + line, baseline + 1.0));
+        left += line + kSignatureGap;
     }
 }
 
 }  // namespace
 
-QRectF pictureBox() { return {kLeft, kPageHeight - kPictureTop, kPictureWidth, kPictureHeight}; }
+Layout Layout::a4() {
+    return Layout(QSizeF(kA4Width, kA4Height), 1.0);
+}
 
-QSizeF sheetSize() { return {kPageWidth, kPageHeight}; }
+Layout Layout::forPaper(QSizeF paper) {
+    if (std::abs(paper.width() - kA4Width) <= kSameSize && std::abs(paper.height() - kA4Height) <= kSameSize) {
+        return a4();
+    }
+    const double scale = std::min({1.0, paper.width() / kA4Width, paper.height() / kMinHeight});
+    return Layout(paper / scale, scale);
+}
+
+QRectF Layout::pictureBox(const Page& page) const {
+    // Under the rule of the last line (of a first line on a page without lines).
+    const double lines = static_cast<double>(std::max<qsizetype>(page.lines.size(), 1));
+    const double lastRule = fromTop(kFirstLineY - kLineSpacing * (lines - 1)) + kRuleBelowBaseline;
+    const double top = lastRule + kPictureBelowRule;
+    const double bottom = size_.height() - kPictureBottomY - reserveAtFoot(page);
+    return {kLeft, top, kPictureWidth, std::max(bottom - top, 0.0)};
+}
+
+int Layout::keyRows(const Page& page) const {
+    const double first = pictureBox(page).top() + kKeyFirstBelowTop;
+    const double lowest = size_.height() - kKeyLowestY - reserveAtFoot(page);
+    return lowest < first ? 0 : static_cast<int>(std::floor((lowest - first) / kKeySpacing + 1e-9)) + 1;
+}
 
 void drawPage(QPainter& painter, const Page& page, const QString& brand, std::size_t number, std::size_t count,
-              double paperScale) {
+              const Layout& layout) {
     // Case mapping of QString is Unicode's own, independent of the locale.
-    drawTextLine(painter, brand.toUpper(), Face::Bold, 10.0, kBrandY);
-    drawTextLine(painter, page.title, Face::Bold, 27.0, kTitleY);
-    drawTextLine(painter, page.subtitle, Face::Regular, 12.0, kSubtitleY);
+    drawTextLine(painter, brand.toUpper(), Face::Bold, 10.0, QPointF(kLeft, fromTop(kBrandY)), kMaxLineWidth);
+    drawTextLine(painter, page.title, Face::Bold, 27.0, QPointF(kLeft, fromTop(kTitleY)), kMaxLineWidth);
+    drawTextLine(painter, page.subtitle, Face::Regular, 12.0, QPointF(kLeft, fromTop(kSubtitleY)), kMaxLineWidth);
     for (qsizetype i = 0; i < page.lines.size(); ++i) {
-        const double baseline = kFirstLineY - kLineSpacing * static_cast<double>(i);
-        drawRule(painter, baseline - kRuleBelowBaseline);
-        drawTextLine(painter, page.lines[i], Face::Regular, 12.0, baseline);
+        const double baseline = lineBaseline(static_cast<std::size_t>(i));
+        drawRule(painter, baseline + kRuleBelowBaseline);
+        drawTextLine(painter, page.lines[i], Face::Regular, 12.0, QPointF(kLeft, baseline), kMaxLineWidth);
     }
     drawDetails(painter, page);
-    drawPicture(painter, page, paperScale);
-    drawKey(painter, page.key);
+    drawPictureArea(painter, page, layout);
+    drawSignatures(painter, page.signatures, layout.size().height());
     const std::string counter =
         text::integer(static_cast<std::int64_t>(number)) + " / " + text::integer(static_cast<std::int64_t>(count));
-    drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0, kFooterY);
+    drawTextLine(painter, QString::fromStdString(counter), Face::Regular, 9.0,
+                 QPointF(kLeft, layout.size().height() - kFooterY), kMaxLineWidth);
 }
 
 namespace {
@@ -295,7 +269,7 @@ QByteArray data(std::span<const Page> pages, const QString& brand) {
     }
     {
         QPdfWriter writer(&sink);
-        const QPageSize a4(QSizeF(kPageWidth, kPageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        const QPageSize a4(QSizeF(kA4Width, kA4Height), QPageSize::Point, QString(), QPageSize::ExactMatch);
         writer.setPageLayout(QPageLayout(a4, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         writer.setResolution(72);
 
@@ -307,7 +281,7 @@ QByteArray data(std::span<const Page> pages, const QString& brand) {
             if (k > 0 && !writer.newPage()) {
                 throw DocumentError();
             }
-            drawPage(painter, pages[k], brand, k + 1, pages.size());
+            drawPage(painter, pages[k], brand, k + 1, pages.size(), Layout::a4());
         }
         if (!painter.end()) {
             throw DocumentError();

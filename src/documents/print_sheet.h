@@ -1,11 +1,15 @@
 // PrintSheet: simple text pages rendered as one PDF document, one A4 page each,
 // in a fixed layout: brand line, title, subtitle, ruled body lines, page counter.
-// Under the lines a page may carry a picture that its caller paints, with a
-// caption, and beside it a key: rows of a colour swatch and a line of text.
+// Under the lines a page may carry a picture that its caller paints, with its
+// scale and a 50 mm bar to check it by, numbered badges on it, and beside it a
+// key: rows of a number, a colour swatch and a line of text, with a box to
+// fill in by hand. At its foot a page may carry lines to sign. The same pages
+// are laid out for other paper when printed (Layout).
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -27,10 +31,12 @@ public:
 
 namespace PrintSheet {
 
-// One row of a page's key. A row without a valid swatch colour is text alone.
+// One row of a page's key. A row without a valid swatch colour is text alone;
+// a row with a number starts with it in a badge, as the picture's badges.
 struct KeyRow {
     QColor swatch;
     QString text;
+    QString number = {};
 };
 
 // One of the order's details, printed in the right half of the block of body
@@ -41,55 +47,98 @@ struct Detail {
     QString value;
 };
 
-// Paints a page's picture into `box` (points, origin at the top-left corner of
-// the sheet, y downwards). Painting is clipped to the box.
-using Picture = std::function<void(QPainter& painter, const QRectF& box)>;
+// A numbered badge on the picture: `at` is its point in the picture at true
+// size, in points from the picture's centre (y downwards).
+struct Marker {
+    QPointF at;
+    QString number;
+};
+
+// Paints a page's picture centred on `centre` at `scale` (1 is true size: a
+// point of the picture is a point of the sheet). Painting is clipped to the
+// picture box.
+using Picture = std::function<void(QPainter& painter, QPointF centre, double scale)>;
 
 struct Page {
     QString title;      // large heading
     QString subtitle;   // line under the heading
     QStringList lines;  // body lines, top to bottom; at most 24 fit above the counter
-    // A picture in pictureBox(), under the eleventh line's place, and one line
-    // under it; without a picture a non-empty caption stands in its place.
-    // A page with a picture or a key holds at most 11 body lines.
+    // A picture of `pictureSize` points at true size, drawn in the picture box
+    // under the last body line's rule: at true size when it fits, else scaled
+    // down to fit. Under it the scale printed ("Scale 1:1", "Scale 1:2.35")
+    // and a bar 50 mm long on the paper. Without a picture a non-empty caption
+    // stands in its place. A page with a picture or a key holds at most 11
+    // body lines.
     Picture picture = {};
+    QSizeF pictureSize = {};
+    // Badges on the picture, each at its point or, where badges would meet,
+    // moved apart with a leader line back to it.
+    std::vector<Marker> markers = {};
     QString caption = {};
-    // The picture's scale on A4 as N of "1:N" (1 is true size): with a picture,
-    // the line under it gives the scale printed, "Scale 1:1" or "Scale 1:2.35",
-    // in place of the caption. 0: no scale line.
-    double scaleDenominator = 0.0;
-    std::vector<KeyRow> key = {};  // beside the picture, top to bottom; at most kKeyRows
+    // Beside the picture, top to bottom, as many rows as fit (Layout::keyRows);
+    // when they do not all fit, the last row that fits is `keyOverflow` with
+    // "%1" replaced by the number of rows left out.
+    std::vector<KeyRow> key = {};
+    QString keyOverflow = {};
+    // An empty box at the end of every key row, headed "Needle", for the
+    // needle the operator threads for it.
+    bool needleColumn = false;
     // Beside the body lines, top to bottom, from the first line's baseline:
     // never more lines than the page has body lines (a value that would need
     // more is squeezed onto its last line), never over a body line's text.
     std::vector<Detail> details = {};
+    // Labels of lines to sign, side by side at the foot ("Approved by", "Date").
+    QStringList signatures = {};
 };
 
 // Where the details start, in points from the sheet's left edge: the body
 // lines' texts end well before it.
 inline constexpr double kDetailsLeft = 310.0;
 
-// Where every page's picture goes: 318 × 280 points (112.2 × 98.8 mm) from the
-// left margin, just under the eleventh line's rule, in points from the sheet's
-// top-left corner. Keys and captions stay clear of it and of the footer.
-QRectF pictureBox();
-// Rows of the key that fit beside the picture; later rows are not drawn.
-inline constexpr int kKeyRows = 20;
-// Width of a key row's text, after its swatch: longer rows are squeezed to it.
-inline constexpr double kKeyTextWidth = 151.0;
+// The sheet's geometry on one size of paper. Every element keeps its distance
+// from the sheet's top and left edges as on A4; the page counter, the scale
+// line and the lines to sign keep theirs from the bottom edge; the picture box
+// takes the height between, and the key as many rows as fit beside it.
+// Positions are in sheet units (a point on paper, times scale()) from the
+// sheet's top-left corner, y downwards.
+class Layout {
+public:
+    // A4 portrait, 595 × 842 points, at its size: the PDF's.
+    static Layout a4();
+    // Paper of `paper` points as it lies. A4 gives a4(); paper as wide as A4
+    // and tall enough for a picture box of 150 points (Letter, Legal, A3) is
+    // laid out at its size; smaller paper gets the layout of a larger sheet of
+    // its shape, shrunk onto it.
+    static Layout forPaper(QSizeF paper);
 
-// The sheet's size in points: A4 portrait, 595 × 842.
-QSizeF sheetSize();
+    // The sheet in its units: the paper divided by scale().
+    QSizeF size() const { return size_; }
+    // Paper points per sheet unit: 1, or less on paper too small for the layout.
+    double scale() const { return scale_; }
 
-// Draws one page onto `painter` in the sheet's points (origin at the sheet's
-// top-left corner, one unit a point), with `brand` in upper case and the
-// counter "number / count". `paperScale` is how much the sheet is shrunk on
-// the paper it lands on (1 on A4): the scale line gives the scale printed.
+    // The page's picture box: 318 points wide from the left margin, from 12
+    // points under its last rule to the scale line (on A4 for the eleven lines
+    // of a work order, 318 × 280 points or 112.2 × 98.8 mm).
+    QRectF pictureBox(const Page& page) const;
+    // Rows of the page's key that fit beside its picture (20 on A4 beside
+    // eleven lines, 16 on Letter).
+    int keyRows(const Page& page) const;
+
+private:
+    Layout(QSizeF size, double scale) : size_(size), scale_(scale) {}
+    QSizeF size_;
+    double scale_;
+};
+
+// Draws one page onto `painter` in sheet units of `layout` (origin at the
+// sheet's top-left corner), with `brand` in upper case and the counter
+// "number / count". The scale line and the 50 mm bar count the layout's
+// shrinking, so they hold on the paper.
 void drawPage(QPainter& painter, const Page& page, const QString& brand, std::size_t number, std::size_t count,
-              double paperScale = 1.0);
+              const Layout& layout);
 
-// The complete PDF: one page per entry, in order, with `brand` in upper case at
-// the top of each. No pages gives a valid document without pages. Needs a
+// The complete PDF: one A4 page per entry, in order, with `brand` in upper case
+// at the top of each. No pages gives a valid document without pages. Needs a
 // QGuiApplication (fonts); throws DocumentError when the PDF cannot be written.
 QByteArray data(std::span<const Page> pages, const QString& brand);
 

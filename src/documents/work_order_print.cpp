@@ -3,51 +3,57 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <algorithm>
+#include <functional>
 
+#include "documents/approval_proof.h"
 #include "documents/job_exports.h"
 #include "documents/print_sheet.h"
 
 namespace loomvane::JobExports {
+namespace {
 
-double paperScale(const QSizeF& paper) {
-    const QSizeF sheet = PrintSheet::sheetSize();
-    const double fit = std::min(paper.width() / sheet.width(), paper.height() / sheet.height());
-    // A4 paper is 595.28 × 841.89 points and the sheet 595 × 842: paper this
-    // close to the sheet takes it as it is (the 0.1 point lost is blank).
-    constexpr double kSameSize = 0.999;
-    return fit >= kSameSize ? 1.0 : fit;
-}
-
-bool printWorkOrders(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
-                     std::span<const std::size_t> pages) {
+// Draws `count` pages, page k by drawPage(), each laid out
+// for the printer's paper from its top-left corner.
+bool printPages(QPrinter& printer, std::size_t count,
+                const std::function<void(QPainter&, std::size_t, const PrintSheet::Layout&)>& drawPage) {
     // The sheet is laid out from the paper's corner, in points, as on the PDF writer.
     printer.setFullPage(true);
     printer.setResolution(72);
-    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Point);
-    const double scale = paperScale(paper.size());
-    const QSizeF sheet = PrintSheet::sheetSize() * scale;
-    const QPointF corner((paper.width() - sheet.width()) / 2, (paper.height() - sheet.height()) / 2);
-    const QString brand = workOrderBrand();
+    const PrintSheet::Layout layout =
+        PrintSheet::Layout::forPaper(printer.pageLayout().fullRect(QPageLayout::Point).size());
 
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
     }
-    for (std::size_t k = 0; k < pages.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (k > 0 && !printer.newPage()) {
             painter.end();
             return false;
         }
-        const std::size_t index = pages[k];
-        const PrintSheet::Page page = workOrderPage(jobs[index], plan);
         painter.save();
-        painter.translate(corner);
-        painter.scale(scale, scale);
-        PrintSheet::drawPage(painter, page, brand, index + 1, jobs.size(), scale);
+        painter.scale(layout.scale(), layout.scale());
+        drawPage(painter, k, layout);
         painter.restore();
     }
     return painter.end();
+}
+
+}  // namespace
+
+bool printWorkOrders(QPrinter& printer, std::span<const Job> jobs, const RunPlan& plan,
+                     std::span<const std::size_t> pages) {
+    const QString brand = workOrderBrand();
+    return printPages(printer, pages.size(), [&](QPainter& painter, std::size_t k, const PrintSheet::Layout& layout) {
+        const std::size_t index = pages[k];
+        PrintSheet::drawPage(painter, workOrderPage(jobs[index], plan), brand, index + 1, jobs.size(), layout);
+    });
+}
+
+bool printApprovalProof(QPrinter& printer, const Job& job, const RunPlan& setup, CalendarDate madeOn) {
+    return printPages(printer, 1, [&](QPainter& painter, std::size_t, const PrintSheet::Layout& layout) {
+        PrintSheet::drawPage(painter, approvalProofPage(job, setup, madeOn), workOrderBrand(), 1, 1, layout);
+    });
 }
 
 }  // namespace loomvane::JobExports

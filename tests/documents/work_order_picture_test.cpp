@@ -85,6 +85,17 @@ PdfReading workOrder(const std::vector<Design>& designs, const RunPlan& plan = {
     return PdfReading(JobExports::make(jobsFor(queued(designs)), plan, true));
 }
 
+// The work order's pages without the stop badges on their pictures: the stitches alone.
+PdfReading pictureOnly(const std::vector<Design>& designs) {
+    const std::vector<Job> jobs = jobsFor(queued(designs));
+    std::vector<PrintSheet::Page> pages;
+    for (const Job& job : jobs) {
+        pages.push_back(JobExports::workOrderPage(job, RunPlan{}));
+        pages.back().markers.clear();
+    }
+    return PdfReading(PrintSheet::data(pages, JobExports::workOrderBrand()));
+}
+
 // --- Reading the free area ---------------------------------------------------
 
 std::vector<TextLine> freeAreaText(const PdfReading& reading, int page) {
@@ -95,6 +106,17 @@ std::vector<TextLine> freeAreaText(const PdfReading& reading, int page) {
         }
     }
     return lines;
+}
+
+// The key's rows of text, beside their numbers and swatches.
+std::vector<TextLine> keyRows(const PdfReading& reading, int page) {
+    std::vector<TextLine> rows;
+    for (const TextLine& line : freeAreaText(reading, page)) {
+        if (line.left > 380.0 && line.left < 450.0) {
+            rows.push_back(line);
+        }
+    }
+    return rows;
 }
 
 std::vector<std::string> texts(const std::vector<TextLine>& lines) {
@@ -110,7 +132,8 @@ struct PointBox {
     double left, right, bottom, top;
 };
 PointBox pictureBoxInPoints() {
-    const QRectF box = PrintSheet::pictureBox();
+    const std::vector<Job> jobs = jobsFor(queued(std::vector<Design>{Design("Any.dst")}));
+    const QRectF box = PrintSheet::Layout::a4().pictureBox(JobExports::workOrderPage(jobs.front(), RunPlan{}));
     return {box.left(), box.right(), 842.0 - box.bottom(), 842.0 - box.top()};
 }
 
@@ -185,7 +208,7 @@ TEST(WorkOrderPicture, BoxIsAtLeast110By95MillimetresBetweenTheLastRuleAndTheFoo
 TEST(WorkOrderPicture, PictureStaysInsideItsBoxInThePassColours) {
     for (const Design& design : {threePassBadge(), largeFrame()}) {
         SCOPED_TRACE(design.name);
-        const PdfReading reading = workOrder({design});
+        const PdfReading reading = pictureOnly({design});
         const auto raster = reading.render(0, kDpi);
         const PointBox box = pictureBoxInPoints();
         std::vector<QColor> inks(palette().begin(), palette().end());
@@ -217,7 +240,7 @@ TEST(WorkOrderPicture, PictureStaysInsideItsBoxInThePassColours) {
 }
 
 TEST(WorkOrderPicture, EachPassIsPaintedInItsOwnColour) {
-    const PdfReading reading = workOrder({threePassBadge()});
+    const PdfReading reading = pictureOnly({threePassBadge()});
     const auto raster = reading.render(0, kDpi);
     const Ink ink = inkInBox(raster);
     // 1:1 from the frame's top-left corner (the origin): 2 px per point, 72/254 pt per 0.1 mm.
@@ -270,7 +293,7 @@ class WorkOrderExtent : public ::testing::TestWithParam<ExtentCase> {};
 // The ink spans the design plus one pen width and an antialiased pixel.
 TEST_P(WorkOrderExtent, DesignIsDrawnAtItsScaleAndSaysWhich) {
     const ExtentCase c = GetParam();
-    const PdfReading reading = workOrder({c.design()});
+    const PdfReading reading = pictureOnly({c.design()});
     const Ink ink = inkInBox(reading.render(0, kDpi));
     EXPECT_GE(ink.widthMM(), c.widthMM);
     EXPECT_LE(ink.widthMM(), c.widthMM + 0.6);
@@ -309,15 +332,22 @@ Design passesOf(std::vector<std::pair<std::int64_t, std::int64_t>> stitchesAndLo
 
 TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
     const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {3, 1}, {0, 2}})});
-    const std::vector<TextLine> all = freeAreaText(reading, 0);
-    std::vector<TextLine> rows;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(rows), [](const TextLine& l) { return l.left > 380.0; });
-    EXPECT_EQ(texts(rows), (std::vector<std::string>{
-                               "Pass 1   5 stitches",
-                               "Pass 2   10000 stitches   100 long jumps",
-                               "Pass 3   3 stitches   1 long jump",
-                               "Pass 4   0 stitches   2 long jumps",
-                           }));
+    const std::vector<TextLine> rows = keyRows(reading, 0);
+    // Rows squeezed into their column read back with narrower gaps between
+    // their words: the words are compared, and the one row at its natural
+    // width as it is.
+    std::vector<std::string> words = texts(rows);
+    for (std::string& row : words) {
+        row.erase(std::unique(row.begin(), row.end(), [](char a, char b) { return a == ' ' && b == ' '; }), row.end());
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{
+                         "Pass 1 5 stitches",
+                         "Pass 2 10000 stitches 100 long jumps",
+                         "Pass 3 3 stitches 1 long jump",
+                         "Pass 4 0 stitches 2 long jumps",
+                     }));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].text, "Pass 1   5 stitches");
     const auto raster = reading.render(0, kDpi);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].text);
@@ -332,8 +362,8 @@ TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
                                         static_cast<int>((842.0 - rows[i].baseline - 3.5) * 2));
         EXPECT_TRUE(near(swatch, palette()[i % 5]));
     }
-    // A row too wide for the column is squeezed to end at the margin, not wrapped.
-    EXPECT_NEAR(rows[1].right, 545.0, 0.05);
+    // A row too wide for the column is squeezed to end before the needle column, not wrapped.
+    EXPECT_NEAR(rows[1].right, 519.0, 0.05);
 }
 
 struct OverflowCase {
@@ -348,12 +378,7 @@ class WorkOrderKeyOverflow : public ::testing::TestWithParam<OverflowCase> {};
 TEST_P(WorkOrderKeyOverflow, LastRowCountsThePassesThatDoNotFit) {
     const OverflowCase c = GetParam();
     const PdfReading reading = workOrder({testing::designWith("Many.dst", 40, c.passes, 0, 200, 100)});
-    std::vector<TextLine> rows;
-    for (const TextLine& line : freeAreaText(reading, 0)) {
-        if (line.left > 380.0) {
-            rows.push_back(line);
-        }
-    }
+    const std::vector<TextLine> rows = keyRows(reading, 0);
     ASSERT_EQ(rows.size(), c.rows);
     EXPECT_EQ(rows.front().text, "Pass 1   40 stitches");
     EXPECT_EQ(rows.back().text, c.lastRow);
@@ -371,7 +396,7 @@ TEST(WorkOrderPicture, DesignWithoutMovementsSaysNoStitchesInThePicturesPlace) {
     const PdfReading reading = workOrder({Design("Empty.dst")});
     std::vector<TextLine> lines = freeAreaText(reading, 0);
     std::sort(lines.begin(), lines.end(), [](const TextLine& a, const TextLine& b) { return a.left < b.left; });
-    EXPECT_EQ(texts(lines), (std::vector<std::string>{"No stitches", "Pass 1   0 stitches"}));
+    EXPECT_EQ(texts(lines), (std::vector<std::string>{"No stitches", "1", "Pass 1   0 stitches", "Needle"}));
     const PointBox box = pictureBoxInPoints();
     ASSERT_FALSE(lines.empty());
     EXPECT_NEAR(lines.front().left, box.left, 0.05);
@@ -390,10 +415,12 @@ TEST(WorkOrderPicture, DesignWithoutMovementsSaysNoStitchesInThePicturesPlace) {
 
 TEST(WorkOrderPicture, DesignAtTheOriginAloneIsTrueSizeAndEmpty) {
     const Design still("Still.dst", {{0, 0, 0, false, 0.0}, {0, 0, 0, false, 0.0}, {0, 0, 1, true, 0.0}}, 2);
-    const PdfReading reading = workOrder({still});
+    const PdfReading reading = pictureOnly({still});
     ASSERT_EQ(reading.pageCount(), 1);
-    const std::vector<TextLine> lines = freeAreaText(reading, 0);
-    EXPECT_EQ(texts(lines), (std::vector<std::string>{"Pass 1   2 stitches", "Pass 2   0 stitches", "Scale 1:1"}));
+    std::vector<std::string> lines = texts(freeAreaText(reading, 0));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "50 mm", "Needle", "Pass 1   2 stitches",
+                                               "Pass 2   0 stitches", "Scale 1:1"}));
     EXPECT_EQ(inkInBox(reading.render(0, kDpi)).pixels, 0);
 }
 

@@ -1,0 +1,40 @@
+// The sheet's lettering, shared by the parts of a page: its typeface, one
+// line of text squeezed to its column, and the numbered badge of a stop.
+// Positions are in sheet units (points before any shrinking onto paper),
+// from the sheet's top-left corner, y downwards.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <span>
+
+class QPainter;
+
+namespace loomvane::PrintSheet {
+
+enum class Face { Regular, Bold };
+
+// The sheet's typeface (Liberation Sans) at `sizePoints`.
+QFont sheetFont(Face face, double sizePoints);
+
+// The near-black grey of all text (0.12).
+QColor textGrey();
+
+// One line of text with its baseline starting at `start`. A line wider than
+// `maxWidth` is squeezed horizontally to end exactly there; its height stays.
+void drawTextLine(QPainter& painter, const QString& text, Face face, double sizePoints, QPointF start, double maxWidth);
+
+// A stop's number in a white disc with a dark ring, centred on `centre`: it
+// reads on any thread colour and in grey. The number is text. Badges are
+// drawn together, the discs as one path, so that many cost the page little;
+// they must not overlap.
+inline constexpr double kBadgeRadius = 5.5;
+struct Badge {
+    QPointF centre;
+    QString number;
+};
+void drawBadges(QPainter& painter, std::span<const Badge> badges);
+
+}  // namespace loomvane::PrintSheet
