@@ -14,6 +14,12 @@
 // Times are thread CPU times (the kernel's work on page faults included), the
 // median over all iterations, read and floor measured in the same loop so that
 // a noisy machine hurts both alike.
+//
+// The import gathers a design's figures right after reading it. `x_figures`
+// is read + Design::figures() over read + the figures walk without the hoop
+// and stitch-length figures (the needle box, the farthest position, the short
+// and long stitches), both walks timed on the design just read, in turns;
+// the target is <= 1.1.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -39,6 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kTargetX = 1.5;
+constexpr double kFiguresTargetX = 1.1;
 
 // Only Design::read, the floor and the touch allocate here, each one large
 // block: every block of a page or more becomes a new mapping.
@@ -73,10 +80,32 @@ std::vector<Movement> fillMovements(std::size_t movements) {
     return moves;
 }
 
+// The figures walk without the hoop and stitch-length figures: the baseline
+// the gathering of those is measured against.
+DesignFigures baselineFigures(const Design& design) {
+    DesignFigures f;
+    f.colors = design.colors;
+    for (const Movement& m : design.moves) {
+        f.stitches += m.jump ? 0 : 1;
+        f.longJumps += m.alert() ? 1 : 0;
+        f.include(m);
+    }
+    return f;
+}
+
+template <typename Walk>
+double timedWalk(const Design& design, Walk walk) {
+    const double start = threadCpuMs();
+    const DesignFigures figures = walk(design);
+    benchmark::DoNotOptimize(figures);
+    return threadCpuMs() - start;
+}
+
 void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name) {
     freshMemoryForEveryBlock();
     const std::size_t movements = Design::read(bytes, name).moves.size();
-    std::vector<double> reads, floors, touches;
+    std::vector<double> reads, floors, touches, withFigures, withBaseline, figureWalks, baselineWalks;
+    bool figuresFirst = true;
     for (auto _ : state) {
         malloc_trim(0);  // nor may a block come from what the heap still holds
         double start = threadCpuMs();
@@ -86,6 +115,20 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
             benchmark::DoNotOptimize(design.moves.data());
             state.SetIterationTime(read / 1e3);
             reads.push_back(read);
+            const auto figures = [](const Design& d) { return d.figures(); };
+            double figuresMs = 0, baselineMs = 0;
+            if (figuresFirst) {
+                figuresMs = timedWalk(design, figures);
+                baselineMs = timedWalk(design, baselineFigures);
+            } else {
+                baselineMs = timedWalk(design, baselineFigures);
+                figuresMs = timedWalk(design, figures);
+            }
+            figuresFirst = !figuresFirst;
+            figureWalks.push_back(figuresMs);
+            baselineWalks.push_back(baselineMs);
+            withFigures.push_back(read + figuresMs);
+            withBaseline.push_back(read + baselineMs);
         }
         malloc_trim(0);
         start = threadCpuMs();
@@ -111,8 +154,16 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
     state.counters["ns/movement"] = readMs * 1e6 / static_cast<double>(std::max<std::size_t>(movements, 1));
     state.counters["touch_ms"] = touchMs;
     state.counters["x_touch"] = readMs / touchMs;
+    const double figuresX = median(withFigures) / median(withBaseline);
+    state.counters["x_figures"] = figuresX;
+    state.counters["figures_ms"] = median(figureWalks);
+    state.counters["baseline_ms"] = median(baselineWalks);
+    state.counters["target_figures_x"] = kFiguresTargetX;
     if (readMs > kTargetX * floorMs) {
         state.SetLabel("over target");
+    }
+    if (figuresX > kFiguresTargetX) {
+        state.SetLabel("figures over target");
     }
 }
 
