@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <span>
 
 #include "design/readers.h"
 #include "design/step.h"
@@ -57,18 +58,18 @@ std::int64_t stepBetween(std::int64_t from, std::int64_t to) {
 
 // Movements per block of the figures walk; each block's box is kept for the
 // search of the farthest position.
-constexpr std::size_t kBlockMoves = 256;
+constexpr std::size_t kBlockMoves = 64;
 
 // DesignFigures::farthestSquared of `moves`, whose needle box is `box` and
 // whose blocks of kBlockMoves movements have the boxes `blocks`.
 //
 // The middle is known only once the walk is done, and a second walk over a
 // large design would cost as much as the first. No position of a block lies
-// farther from the middle than its box's farthest corner, so the blocks are
-// looked at by that bound, largest first, and only until the bound is no
-// more than the farthest position found: a few blocks on the design's rim.
+// farther from the middle than its box's farthest corner, so only the blocks
+// whose corner lies beyond the farthest position found so far are walked: the
+// block of the farthest corner first, then the few others on the design's rim.
 std::int64_t farthestFromMiddle(const std::vector<Movement>& moves, const DesignBounds& box,
-                                const std::vector<DesignBounds>& blocks) {
+                                std::span<const DesignBounds> blocks) {
     const auto spanX = static_cast<std::uint64_t>(stepBetween(box.minX, box.maxX));
     const auto spanY = static_cast<std::uint64_t>(stepBetween(box.minY, box.maxY));
     constexpr std::uint64_t kSpanLimit = std::uint64_t{1} << 31;
@@ -80,29 +81,30 @@ std::int64_t farthestFromMiddle(const std::vector<Movement>& moves, const Design
     const auto sx = static_cast<std::int64_t>(spanX), sy = static_cast<std::int64_t>(spanY);
     const auto offsetX = [&](std::int64_t x) { return 2 * stepBetween(box.minX, x) - sx; };
     const auto offsetY = [&](std::int64_t y) { return 2 * stepBetween(box.minY, y) - sy; };
-
-    struct Bound {
-        std::int64_t squared;  // no position of the block is farther
-        std::size_t block;
-    };
-    std::vector<Bound> bounds(blocks.size());
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        const DesignBounds& b = blocks[k];
+    const auto cornerBound = [&](const DesignBounds& b) {
         const std::int64_t cx = std::max(std::abs(offsetX(b.minX)), std::abs(offsetX(b.maxX)));
         const std::int64_t cy = std::max(std::abs(offsetY(b.minY)), std::abs(offsetY(b.maxY)));
-        bounds[k] = {cx * cx + cy * cy, k};
-    }
-    std::sort(bounds.begin(), bounds.end(), [](const Bound& a, const Bound& b) { return a.squared > b.squared; });
-    std::int64_t farthest = 0;
-    for (const Bound& bound : bounds) {
-        if (bound.squared <= farthest) {
-            break;
-        }
-        const std::size_t from = bound.block * kBlockMoves;
+        return cx * cx + cy * cy;
+    };
+    const auto farthestIn = [&](std::size_t block, std::int64_t farthest) {
+        const std::size_t from = block * kBlockMoves;
         const std::size_t to = std::min(moves.size(), from + kBlockMoves);
         for (std::size_t i = from; i < to; ++i) {
             const std::int64_t ox = offsetX(moves[i].x), oy = offsetY(moves[i].y);
             farthest = std::max(farthest, ox * ox + oy * oy);
+        }
+        return farthest;
+    };
+    std::size_t first = 0;
+    for (std::size_t k = 1; k < blocks.size(); ++k) {
+        if (cornerBound(blocks[k]) > cornerBound(blocks[first])) {
+            first = k;
+        }
+    }
+    std::int64_t farthest = farthestIn(first, 0);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        if (k != first && cornerBound(blocks[k]) > farthest) {
+            farthest = farthestIn(k, farthest);
         }
     }
     return farthest;
