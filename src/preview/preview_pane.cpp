@@ -212,10 +212,8 @@ PreviewPane::PreviewPane(QWidget* parent)
     marks_->setAccessibleName(marks_->text());
     marks_->setToolTip(QString::fromUtf8(kStitchMarksLegend));
     marks_->setFocusPolicy(Qt::StrongFocus);
-    auto* footer = new QHBoxLayout;
-    footer->addWidget(size_, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    footer->addWidget(marks_, 0, Qt::AlignRight | Qt::AlignVCenter);
-    column->addLayout(footer);
+    column->addWidget(size_, 0, Qt::AlignLeft);
+    column->addWidget(marks_, 0, Qt::AlignLeft);
 
     connect(replay_, &QPushButton::clicked, this, &PreviewPane::replayPressed);
     // Set from the desk's state under a signal blocker, so only the operator's

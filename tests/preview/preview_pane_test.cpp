@@ -263,10 +263,9 @@ TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     pane.show();
     const QRect drawing = pane.canvas()->geometry();
     const QRect controls = button()->geometry().united(slider()->geometry()).united(picker()->geometry());
-    const QRect footer = sizeLabel()->geometry().united(pane.stitchMarksToggle()->geometry());
     EXPECT_EQ(controls.top() - drawing.bottom() - 1, 9);
-    EXPECT_EQ(footer.top() - controls.bottom() - 1, 9);
-    EXPECT_LT(sizeLabel()->geometry().right(), pane.stitchMarksToggle()->geometry().left());
+    EXPECT_EQ(sizeLabel()->geometry().top() - controls.bottom() - 1, 9);
+    EXPECT_EQ(pane.stitchMarksToggle()->geometry().top() - sizeLabel()->geometry().bottom() - 1, 9);
     EXPECT_LT(button()->geometry().right(), slider()->geometry().left());
     EXPECT_LT(slider()->geometry().right(), picker()->geometry().left());
 }
