@@ -15,6 +15,13 @@
 // Times are thread CPU times (the kernel's work on page faults included), the
 // median over all iterations, read and floor measured in the same loop so that
 // a noisy machine hurts both alike.
+//
+// The import gathers a design's figures right after reading it. `x_figures`
+// is read + Design::figures() over read + the figures walk without the hoop
+// and stitch-length figures (the needle box, the farthest position, the short
+// and long stitches), the walks timed on the design just read, in turns; the
+// target is <= 1.1. `x_second_walk` is what the search of the farthest
+// position gains over a plain second walk.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -41,6 +48,7 @@ namespace fs = std::filesystem;
 
 constexpr double kTargetX = 1.5;
 constexpr double kCompressedTargetX = 3.0;
+constexpr double kFiguresTargetX = 1.1;
 
 double targetFor(const std::string& name) {
     const std::string extension = lowercaseExtension(name);
@@ -80,10 +88,58 @@ std::vector<Movement> fillMovements(std::size_t movements) {
     return moves;
 }
 
+// The figures walk without the hoop and stitch-length figures: the baseline
+// the gathering of those is measured against.
+DesignFigures baselineFigures(const Design& design) {
+    DesignFigures f;
+    f.colors = design.colors;
+    for (const Movement& m : design.moves) {
+        f.stitches += m.jump ? 0 : 1;
+        f.longJumps += m.alert() ? 1 : 0;
+        f.include(m);
+    }
+    return f;
+}
+
+// The same figures as Design::figures(), the farthest position found by a
+// second walk over every movement rather than over the blocks on the rim:
+// `x_second_walk` is its time over that of Design::figures().
+DesignFigures figuresInTwoWalks(const Design& design) {
+    DesignFigures f;
+    f.colors = design.colors;
+    if (design.moves.empty()) {
+        return f;
+    }
+    DesignBounds& needles = f.needles;
+    needles = {design.moves.front().x, design.moves.front().x, design.moves.front().y, design.moves.front().y};
+    for (const Movement& m : design.moves) {
+        f.stitches += m.jump ? 0 : 1;
+        f.longJumps += m.alert() ? 1 : 0;
+        f.shortStitches += m.shortStitch() ? 1 : 0;
+        f.longStitches += m.longStitch() ? 1 : 0;
+        needles.include(m);
+    }
+    for (const Movement& m : design.moves) {
+        const std::int64_t ox = 2 * m.x - needles.minX - needles.maxX;
+        const std::int64_t oy = 2 * m.y - needles.minY - needles.maxY;
+        f.farthestSquared = std::max(f.farthestSquared, ox * ox + oy * oy);
+    }
+    return f;
+}
+
+template <typename Walk>
+double timedWalk(const Design& design, Walk walk) {
+    const double start = threadCpuMs();
+    const DesignFigures figures = walk(design);
+    benchmark::DoNotOptimize(figures);
+    return threadCpuMs() - start;
+}
+
 void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std::string& name) {
     freshMemoryForEveryBlock();
     const std::size_t movements = Design::read(bytes, name).moves.size();
-    std::vector<double> reads, floors, touches;
+    std::vector<double> reads, floors, touches, withFigures, withBaseline, figureWalks, baselineWalks, twoWalks;
+    int turn = 0;
     for (auto _ : state) {
         malloc_trim(0);  // nor may a block come from what the heap still holds
         double start = threadCpuMs();
@@ -93,6 +149,26 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
             benchmark::DoNotOptimize(design.moves.data());
             state.SetIterationTime(read / 1e3);
             reads.push_back(read);
+            // The three walks over the design just read, each first in turn.
+            double figuresMs = 0, baselineMs = 0, twoWalksMs = 0;
+            for (int walk = 0; walk < 3; ++walk) {
+                switch ((walk + turn) % 3) {
+                    case 0:
+                        figuresMs = timedWalk(design, [](const Design& d) { return d.figures(); });
+                        break;
+                    case 1:
+                        baselineMs = timedWalk(design, baselineFigures);
+                        break;
+                    default:
+                        twoWalksMs = timedWalk(design, figuresInTwoWalks);
+                }
+            }
+            turn = (turn + 1) % 3;
+            figureWalks.push_back(figuresMs);
+            baselineWalks.push_back(baselineMs);
+            twoWalks.push_back(twoWalksMs);
+            withFigures.push_back(read + figuresMs);
+            withBaseline.push_back(read + baselineMs);
         }
         malloc_trim(0);
         start = threadCpuMs();
@@ -119,8 +195,17 @@ void readDesign(benchmark::State& state, const testing::Bytes& bytes, const std:
     state.counters["ns/movement"] = readMs * 1e6 / static_cast<double>(std::max<std::size_t>(movements, 1));
     state.counters["touch_ms"] = touchMs;
     state.counters["x_touch"] = readMs / touchMs;
+    const double figuresX = median(withFigures) / median(withBaseline);
+    state.counters["x_figures"] = figuresX;
+    state.counters["figures_ms"] = median(figureWalks);
+    state.counters["baseline_ms"] = median(baselineWalks);
+    state.counters["x_second_walk"] = median(twoWalks) / median(figureWalks);
+    state.counters["target_figures_x"] = kFiguresTargetX;
     if (readMs > target * floorMs) {
         state.SetLabel("over target");
+    }
+    if (figuresX > kFiguresTargetX) {
+        state.SetLabel("figures over target");
     }
 }
 

@@ -1,7 +1,10 @@
 #include "design/design.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <random>
+#include <span>
 
 #include "design/readers.h"
 #include "design/step.h"
@@ -45,14 +48,119 @@ DesignBounds Design::bounds() const {
     return box;
 }
 
+namespace {
+
+// The step between two positions, wrapping rather than overflowing for
+// positions no reader makes.
+std::int64_t stepBetween(std::int64_t from, std::int64_t to) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from));
+}
+
+// Movements per block of the figures walk; each block's box is kept for the
+// search of the farthest position.
+constexpr std::size_t kBlockMoves = 64;
+
+// DesignFigures::farthestSquared of `moves`, whose needle box is `box` and
+// whose blocks of kBlockMoves movements have the boxes `blocks`.
+//
+// The middle is known only once the walk is done, and a second walk over a
+// large design would cost as much as the first. No position of a block lies
+// farther from the middle than its box's farthest corner, so only the blocks
+// whose corner lies beyond the farthest position found so far are walked: the
+// block of the farthest corner first, then the few others on the design's rim.
+std::int64_t farthestFromMiddle(const std::vector<Movement>& moves, const DesignBounds& box,
+                                std::span<const DesignBounds> blocks) {
+    const auto spanX = static_cast<std::uint64_t>(stepBetween(box.minX, box.maxX));
+    const auto spanY = static_cast<std::uint64_t>(stepBetween(box.minY, box.maxY));
+    constexpr std::uint64_t kSpanLimit = std::uint64_t{1} << 31;
+    if (spanX >= kSpanLimit || spanY >= kSpanLimit) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    // Offsets from the middle, doubled: under 2^31 each, so both squares add
+    // up below 2^63.
+    const auto sx = static_cast<std::int64_t>(spanX), sy = static_cast<std::int64_t>(spanY);
+    const auto offsetX = [&](std::int64_t x) { return 2 * stepBetween(box.minX, x) - sx; };
+    const auto offsetY = [&](std::int64_t y) { return 2 * stepBetween(box.minY, y) - sy; };
+    const auto cornerBound = [&](const DesignBounds& b) {
+        const std::int64_t cx = std::max(std::abs(offsetX(b.minX)), std::abs(offsetX(b.maxX)));
+        const std::int64_t cy = std::max(std::abs(offsetY(b.minY)), std::abs(offsetY(b.maxY)));
+        return cx * cx + cy * cy;
+    };
+    const auto farthestIn = [&](std::size_t block, std::int64_t farthest) {
+        const std::size_t from = block * kBlockMoves;
+        const std::size_t to = std::min(moves.size(), from + kBlockMoves);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::int64_t ox = offsetX(moves[i].x), oy = offsetY(moves[i].y);
+            farthest = std::max(farthest, ox * ox + oy * oy);
+        }
+        return farthest;
+    };
+    std::size_t first = 0;
+    for (std::size_t k = 1; k < blocks.size(); ++k) {
+        if (cornerBound(blocks[k]) > cornerBound(blocks[first])) {
+            first = k;
+        }
+    }
+    std::int64_t farthest = farthestIn(first, 0);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        if (k != first && cornerBound(blocks[k]) > farthest) {
+            farthest = farthestIn(k, farthest);
+        }
+    }
+    return farthest;
+}
+
+}  // namespace
+
+// One walk in blocks: the counts and each block's box. Nothing in it
+// branches, as the kinds of movements follow no pattern a processor could
+// predict.
 DesignFigures Design::figures() const {
     DesignFigures f;
     f.colors = colors;
-    for (const Movement& m : moves) {
-        f.stitches += m.jump ? 0 : 1;
-        f.longJumps += m.alert() ? 1 : 0;
-        f.include(m);
+    f.positions = static_cast<std::int64_t>(moves.size());
+    if (moves.empty()) {
+        return f;
     }
+    std::vector<DesignBounds> blocks((moves.size() + kBlockMoves - 1) / kBlockMoves);
+    std::int64_t stitches = 0, longJumps = 0, shortStitches = 0, longStitches = 0;
+    const Movement* m = moves.data();
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        const Movement* const end = std::min(m + kBlockMoves, moves.data() + moves.size());
+        std::int64_t minX = m->x, maxX = m->x, minY = m->y, maxY = m->y;
+        for (; m != end; ++m) {
+            const bool stitch = !m->jump;
+            const double distance = m->distance;
+            // As Movement::alert(), shortStitch() and longStitch().
+            stitches += stitch;
+            longJumps += !stitch & (distance > 3.5);
+            shortStitches += stitch & (distance < kShortStitchMM);
+            longStitches += stitch & (distance > kLongStitchMM);
+            minX = std::min(minX, m->x);
+            maxX = std::max(maxX, m->x);
+            minY = std::min(minY, m->y);
+            maxY = std::max(maxY, m->y);
+        }
+        blocks[k] = {minX, maxX, minY, maxY};
+    }
+    DesignBounds needles = blocks.front();
+    for (const DesignBounds& b : blocks) {
+        needles.minX = std::min(needles.minX, b.minX);
+        needles.maxX = std::max(needles.maxX, b.maxX);
+        needles.minY = std::min(needles.minY, b.minY);
+        needles.maxY = std::max(needles.maxY, b.maxY);
+    }
+    f.stitches = stitches;
+    f.longJumps = longJumps;
+    f.shortStitches = shortStitches;
+    f.longStitches = longStitches;
+    f.needles = needles;
+    // The box with the origin is the needles' box grown to hold (0, 0).
+    f.minX = std::min<std::int64_t>(needles.minX, 0);
+    f.maxX = std::max<std::int64_t>(needles.maxX, 0);
+    f.minY = std::min<std::int64_t>(needles.minY, 0);
+    f.maxY = std::max<std::int64_t>(needles.maxY, 0);
+    f.farthestSquared = farthestFromMiddle(moves, needles, blocks);
     return f;
 }
 

@@ -15,6 +15,18 @@
 
 namespace loomvane {
 
+// Stitch lengths a machine does not sew well: a stitch shorter than 0.3 mm
+// piles thread on one hole (a zero-length tie-in stitch is one of them); one
+// longer than 12.1 mm is split by the machine or left as a loose loop.
+//
+// A movement's distance is std::hypot(dx, dy) / 10 of its integer step in
+// tenths, so the comparisons below are exact: shorter than 0.3 mm is
+// dx² + dy² < 9, longer than 12.1 mm is dx² + dy² > 14641. The steps at the
+// thresholds, (3, 0) and (121, 0), measure exactly 0.3 and 12.1, and any
+// other step lies far more than a rounding error away from them.
+inline constexpr double kShortStitchMM = 0.3;
+inline constexpr double kLongStitchMM = 12.1;
+
 // One stitch or jump: where the needle stands after it, and the step that led there.
 struct Movement {
     std::int64_t x;        // absolute, 0.1 mm
@@ -25,6 +37,9 @@ struct Movement {
 
     // A jump longer than 3.5 mm: the operator may need to trim it.
     bool alert() const { return jump && distance > 3.5; }
+    // A stitch, not a jump, shorter than 0.3 mm or longer than 12.1 mm.
+    bool shortStitch() const { return !jump && distance < kShortStitchMM; }
+    bool longStitch() const { return !jump && distance > kLongStitchMM; }
 };
 
 // Design files of this many bytes or more are refused before anything else
@@ -64,13 +79,28 @@ struct DesignBounds {
     DesignSize size() const;
 };
 
-// The counts and the box of a design, gathered in one walk over its movements,
-// so that a caller that needs several of them (a queue row, a quote, a
-// schedule row) does not walk a large design once for each.
+// The counts and the boxes of a design, gathered in one walk over its
+// movements, so that a caller that needs several of them (a queue row, a
+// quote, a schedule row, the fit in a hoop) does not walk a large design once
+// for each.
 struct DesignFigures : DesignBounds {
     std::int64_t stitches = 0;   // as Design::stitches()
     std::int64_t longJumps = 0;  // as Design::longJumps()
     std::int64_t colors = 1;     // as Design::colors
+
+    // The box around the needle positions alone, without the origin: what the
+    // machine sews and the frame travels to. All zero for a design without
+    // movements (positions == 0), which fits any field.
+    DesignBounds needles;
+    // The squared distance from the middle of `needles` to the needle
+    // position farthest from it, in units of 0.05 mm so that a middle on a
+    // half tenth is exact: (2x - minX - maxX)² + (2y - minY - maxY)². A round
+    // field of diameter D tenths holds every position when this is <= D².
+    // Designs spanning 2^31 tenths (214 km) or more saturate it at INT64_MAX.
+    std::int64_t farthestSquared = 0;
+    std::int64_t shortStitches = 0;  // stitches (not jumps) shorter than 0.3 mm
+    std::int64_t longStitches = 0;   // stitches longer than 12.1 mm
+    std::int64_t positions = 0;      // needle positions: the movements, jumps included
 };
 
 class Design {

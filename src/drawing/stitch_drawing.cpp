@@ -135,12 +135,18 @@ std::int64_t shownMovements(std::int64_t count, double progress) {
 
 void StitchDrawing::paint(QPainter& painter, QSizeF size) const {
     paintGround(painter, size);
+    const StitchFit fit = fitDesign(pictureBounds(design.bounds(), overlay.hoop), size);
+    if (overlay.hoop.has_value()) {
+        paintHoopOutline(painter, fit, *overlay.hoop);
+    }
     const std::int64_t shown = shownMovements(static_cast<std::int64_t>(design.moves.size()), progress);
     if (shown == 0) {
         return;
     }
-    const StitchFit fit = fitDesign(design.bounds(), size);
     paintMovements(painter, fit, 0, shown, fit.map(0, 0));
+    if (overlay.stitchMarks) {
+        paintStitchMarks(painter, design, fit, markedStitches(design, band), shown);
+    }
 }
 
 void StitchDrawing::paintGround(QPainter& painter, QSizeF size) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "drawing/stitch_overlay.h"
 
 class QPainter;
 
@@ -68,13 +69,16 @@ struct StitchStyle {
 };
 
 // One painting of a design. `band` < 0 paints all passes, k >= 0 only pass k;
-// `progress` (0 to 1) is the share of movements painted, from the first.
+// `progress` (0 to 1) is the share of movements painted, from the first;
+// `overlay` the hoop's outline and the stitch marks, none by default.
 struct StitchDrawing {
     const Design& design;
     std::int64_t band;
     double progress;
+    StitchOverlay overlay{};
 
-    // Paints the whole picture onto a canvas of `size` points.
+    // Paints the whole picture onto a canvas of `size` points: the ground,
+    // the hoop's outline, the movements, the marks. The fit holds the hoop.
     void paint(QPainter& painter, QSizeF size) const;
 
     // The pieces of paint(), for a host that keeps what is already painted:

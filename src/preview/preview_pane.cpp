@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QFontDatabase>
@@ -171,7 +172,8 @@ PreviewPane::PreviewPane(QWidget* parent)
       slider_(new ProgressSlider(this)),
       passes_(new QComboBox(this)),
       passList_(new PassList(this)),
-      size_(new QLabel(this)) {
+      size_(new QLabel(this)),
+      marks_(new QCheckBox(QStringLiteral("Show short and long stitches"), this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kRowSpacing);
@@ -207,7 +209,11 @@ PreviewPane::PreviewPane(QWidget* parent)
     size_->setFont(captionFont(font()));
     size_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     size_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    marks_->setAccessibleName(marks_->text());
+    marks_->setToolTip(QString::fromUtf8(kStitchMarksLegend));
+    marks_->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(size_, 0, Qt::AlignLeft);
+    column->addWidget(marks_, 0, Qt::AlignLeft);
 
     connect(replay_, &QPushButton::clicked, this, &PreviewPane::replayPressed);
     // Set from the desk's state under a signal blocker, so only the operator's
@@ -217,6 +223,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     // activated() fires for the operator's choice only, never for setCurrentIndex().
     connect(passes_, &QComboBox::activated, this,
             [this](int index) { emit bandChosen(passes_->itemData(index).toLongLong()); });
+    connect(marks_, &QCheckBox::toggled, this, [this] { showOverlay(); });
 
     showDesign(nullptr, -1, 1.0, false);
 }
@@ -231,7 +238,8 @@ void PreviewPane::showPasses(qint64 passes) {
     passList_->setPasses(passes);
 }
 
-void PreviewPane::showDesign(const SharedDesign& entry, qint64 band, double progress, bool play) {
+void PreviewPane::showDesign(const SharedDesign& entry, qint64 band, double progress, bool play,
+                             const std::optional<Hoop>& hoop) {
     const std::optional<DesignId> id = entry != nullptr ? std::optional(entry->design.id()) : std::nullopt;
     if (id != shownDesign_) {
         showPasses(entry != nullptr ? entry->design.colors : 0);
@@ -258,6 +266,18 @@ void PreviewPane::showDesign(const SharedDesign& entry, qint64 band, double prog
     // The canvas holds the design alone, and with it the entry.
     canvas_->setDrawing(entry != nullptr ? std::shared_ptr<const Design>(entry, &entry->design) : nullptr, band,
                         progress);
+    outline_.reset();
+    if (entry != nullptr && hoop.has_value()) {
+        const bool turned = fitInHoop(entry->figures, *hoop).fit == Fit::fitsTurned;
+        outline_ = hoopOutline(entry->figures, *hoop, turned);
+    }
+    showOverlay();
+}
+
+void PreviewPane::showOverlay() {
+    const bool marks = marks_->isChecked();
+    canvas_->setOverlay(StitchOverlay{outline_, marks});
+    canvas_->setAccessibleDescription(marks ? QString::fromUtf8(kStitchMarksLegend) : QString());
 }
 
 }  // namespace loomvane

@@ -1,7 +1,10 @@
 // The preview pane: the stitch drawing, the replay button, the progress slider,
-// the pass picker and a one-line size summary. It holds no desk state: the
-// desk calls showDesign() whenever the design, band, progress or play changes,
-// and the pane forwards the operator's actions as signals.
+// the pass picker, a one-line size summary and the "Show short and long
+// stitches" toggle. It holds no desk state: the desk calls showDesign()
+// whenever the design, band, progress, play or the job's hoop changes, and
+// the pane forwards the operator's actions as signals. The toggle is the
+// pane's own (off at start, kept while the window is open): it only changes
+// the picture.
 #pragma once
 
 #include <QString>
@@ -9,8 +12,11 @@
 
 #include <optional>
 
+#include "costing/hoop.h"
 #include "design/queued_design.h"
+#include "drawing/stitch_overlay.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -33,13 +39,19 @@ public:
     explicit PreviewPane(QWidget* parent = nullptr);
 
     // Shows the desk's state; `design` is null for none. The size line comes
-    // from the figures gathered with the design. Cheap: the picture is
+    // from the figures gathered with the design. With a hoop, its outline is
+    // drawn around the design, centred on the middle of its needle positions
+    // and turned when the design fits it only turned. Cheap: the picture is
     // painted on a worker, which holds the design while it paints.
-    void showDesign(const SharedDesign& design, qint64 band, double progress, bool play);
+    void showDesign(const SharedDesign& design, qint64 band, double progress, bool play,
+                    const std::optional<Hoop>& hoop = std::nullopt);
 
     StitchCanvas* canvas() const { return canvas_; }
     // "Replay" or "Pause"; the window gives it its tooltip.
     QPushButton* replayButton() const;
+    // "Show short and long stitches": rings on stitches shorter than 0.3 mm,
+    // diamonds on those longer than 12.1 mm.
+    QCheckBox* stitchMarksToggle() const { return marks_; }
 
 signals:
     void replayPressed();
@@ -48,6 +60,7 @@ signals:
 
 private:
     void showPasses(qint64 passes);
+    void showOverlay();
 
     StitchCanvas* canvas_;
     QPushButton* replay_;
@@ -55,6 +68,8 @@ private:
     QComboBox* passes_;
     PassList* passList_;
     QLabel* size_;
+    QCheckBox* marks_;
+    std::optional<HoopOutline> outline_;  // of the design shown, in its hoop
     std::optional<DesignId> shownDesign_;
     std::optional<bool> shownPlay_;
 };

@@ -78,6 +78,14 @@ void StitchCanvas::setDrawing(std::shared_ptr<const Design> design, std::int64_t
     schedule();
 }
 
+void StitchCanvas::setOverlay(const StitchOverlay& overlay) {
+    if (overlay == wanted_.overlay) {
+        return;
+    }
+    wanted_.overlay = overlay;
+    schedule();
+}
+
 void StitchCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     schedule();
@@ -119,7 +127,7 @@ void StitchCanvas::startJob() {
     const Request request = running_;
     job_ = QtConcurrent::run(&pool_, [this, request] {
         const StitchDrawing drawing{request.design != nullptr ? *request.design : noDesign(), request.band,
-                                    request.progress};
+                                    request.progress, request.overlay};
         return QImage(picture_.update(drawing, request.size, request.ratio, &stop_));
     });
     watcher_.setFuture(job_);

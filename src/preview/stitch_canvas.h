@@ -31,6 +31,9 @@ namespace loomvane {
 // What a screen reader announces for the drawing.
 inline constexpr const char* kStitchPreviewAccessibleName =
     "Stitch path preview. Dashed pink lines indicate jumps over 3.5 millimeters.";
+// ... and, with the stitch marks on, what they are.
+inline constexpr const char* kStitchMarksLegend =
+    "Rings mark stitches shorter than 0.3 millimeters, diamonds stitches longer than 12.1 millimeters.";
 
 class StitchCanvas : public QWidget {
     Q_OBJECT
@@ -46,6 +49,10 @@ public:
     // then). The canvas and the job painting it hold the design. Cheap: the
     // picture is painted on a worker.
     void setDrawing(std::shared_ptr<const Design> design, std::int64_t band, double progress);
+    // The hoop's outline and the stitch marks drawn with it. A new outline
+    // repaints the picture at a new fit; the marks are painted over the kept
+    // picture, so turning them on or off repaints no stitch.
+    void setOverlay(const StitchOverlay& overlay);
 
     // Waits until the picture of the current drawing is finished and returns
     // it, without the rounded clip. For tests and tools: the window never waits.
@@ -71,10 +78,14 @@ private:
         QSize size;
         double ratio = 1.0;
         std::int64_t shown = 0;  // movements shown at this progress
+        StitchOverlay overlay;
         bool sameDrawing(const Request& other) const {
-            return id == other.id && band == other.band && size == other.size && ratio == other.ratio;
+            return id == other.id && band == other.band && size == other.size && ratio == other.ratio &&
+                   overlay.hoop == other.overlay.hoop;
         }
-        bool operator==(const Request& other) const { return sameDrawing(other) && shown == other.shown; }
+        bool operator==(const Request& other) const {
+            return sameDrawing(other) && shown == other.shown && overlay == other.overlay;
+        }
     };
 
     void schedule();

@@ -71,17 +71,21 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
     const std::int64_t shown = shownMovements(count, drawing.progress);
 
     const bool sameDrawing = design_ == drawing.design.id() && moveCount_ == count && band_ == drawing.band &&
-                             pixels_ == pixels && ratio_ == devicePixelRatio;
+                             hoop_ == drawing.overlay.hoop && pixels_ == pixels && ratio_ == devicePixelRatio;
     if (sameDrawing && valid_ && shown == shown_) {
-        return image_;
+        return withOverlay(drawing, stop);
     }
     if (!sameDrawing) {
+        if (design_ != drawing.design.id() || moveCount_ != count || band_ != drawing.band) {
+            marked_.reset();
+        }
         design_ = drawing.design.id();
         moveCount_ = count;
         band_ = drawing.band;
+        hoop_ = drawing.overlay.hoop;
         pixels_ = pixels;
         ratio_ = devicePixelRatio;
-        fit_ = fitDesign(drawing.design.bounds(), QSizeF(size));
+        fit_ = fitDesign(pictureBounds(drawing.design.bounds(), hoop_), QSizeF(size));
         checkpoints_.clear();
         checkpoints_.shrink_to_fit();
         // A canvas of a fractional pixel size has a part-covered edge that
@@ -124,10 +128,17 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
                 StitchDrawing::paintGround(painter, QSizeF(size));
             }
             restore(ground_, image_);
+            if (hoop_.has_value()) {
+                QPainter painter(&image_);
+                paintHoopOutline(painter, fit_, *hoop_);
+            }
             shown_ = 0;
         } else {
             QPainter painter(&image_);
             StitchDrawing::paintGround(painter, QSizeF(size));
+            if (hoop_.has_value()) {
+                paintHoopOutline(painter, fit_, *hoop_);
+            }
             shown_ = 0;
         }
         valid_ = true;
@@ -135,8 +146,33 @@ const QImage& StitchPicture::update(const StitchDrawing& drawing, QSize size, do
     if (shown > shown_ && !paintUpTo(drawing, shown, stop)) {
         image_ = QImage();
         valid_ = false;
+        return image_;
     }
-    return image_;
+    return withOverlay(drawing, stop);
+}
+
+const QImage& StitchPicture::withOverlay(const StitchDrawing& drawing, const std::atomic<bool>* stop) {
+    if (!drawing.overlay.stitchMarks) {
+        return image_;
+    }
+    if (!marked_.has_value()) {
+        marked_ = markedStitches(drawing.design, drawing.band);
+    }
+    if (marked_->empty() || marked_->front() >= shown_) {
+        return image_;
+    }
+    // Painted on the copy made last time once nobody shows it, else on new memory.
+    if (marks_.size() != image_.size() || !marks_.isDetached()) {
+        marks_ = QImage(image_.size(), image_.format());
+    }
+    marks_.setDevicePixelRatio(image_.devicePixelRatio());
+    restore(image_, marks_);
+    QPainter painter(&marks_);
+    if (!paintStitchMarks(painter, drawing.design, fit_, *marked_, shown_, stop)) {
+        painter.end();
+        marks_ = QImage();
+    }
+    return marks_;
 }
 
 bool StitchPicture::paintUpTo(const StitchDrawing& drawing, std::int64_t to, const std::atomic<bool>* stop) {

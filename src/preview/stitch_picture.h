@@ -3,8 +3,10 @@
 // added since the last picture are painted onto it. Along the way it keeps
 // checkpoints, copies of the picture at evenly spaced movements, so a move
 // backwards repaints from the nearest earlier checkpoint instead of from the
-// start. The result is always the same picture, pixel for pixel, as a full
-// StitchDrawing::paint.
+// start. The hoop's outline is painted with the ground, under the stitches;
+// the stitch marks over a copy of the kept picture, so that the kept one
+// grows on and toggling them repaints no stitch. The result is always the
+// same picture, pixel for pixel, as a full StitchDrawing::paint.
 #pragma once
 
 #include <QImage>
@@ -52,6 +54,8 @@ public:
 private:
     // Paints movements [shown_, to) onto the picture, keeping checkpoints on the way.
     bool paintUpTo(const StitchDrawing& drawing, std::int64_t to, const std::atomic<bool>* stop);
+    // The picture as shown: the kept one, or a copy of it with the stitch marks.
+    const QImage& withOverlay(const StitchDrawing& drawing, const std::atomic<bool>* stop);
 
     struct Checkpoint {
         std::int64_t shown;  // movements painted
@@ -66,12 +70,16 @@ private:
     std::optional<DesignId> design_;
     std::int64_t moveCount_ = 0;
     std::int64_t band_ = -1;
+    std::optional<HoopOutline> hoop_;  // painted with the ground; the fit holds it
     QSize pixels_;
     double ratio_ = 1.0;
     StitchFit fit_{};
     std::int64_t shown_ = 0;  // movements already walked
     std::int64_t spacing_ = 0;  // movements between checkpoints; 0: none kept
     std::vector<Checkpoint> checkpoints_;  // by growing shown
+    // The drawing's marked stitches, found once they are asked for.
+    std::optional<std::vector<std::int64_t>> marked_;
+    QImage marks_;  // the picture with the stitch marks, as last returned
 };
 
 }  // namespace loomvane

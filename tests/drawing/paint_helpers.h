@@ -23,10 +23,10 @@ inline QImage blankCanvas(QSize size, double devicePixelRatio = 1.0) {
 }
 
 inline QImage paintDrawing(const Design& design, std::int64_t band, double progress, QSize size = {290, 255},
-                           double devicePixelRatio = 1.0) {
+                           double devicePixelRatio = 1.0, const StitchOverlay& overlay = {}) {
     QImage image = blankCanvas(size, devicePixelRatio);
     QPainter painter(&image);
-    StitchDrawing{design, band, progress}.paint(painter, QSizeF(size));
+    StitchDrawing{design, band, progress, overlay}.paint(painter, QSizeF(size));
     return image;
 }
 

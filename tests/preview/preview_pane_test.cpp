@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 
 #include <random>
 
@@ -186,6 +188,75 @@ TEST_F(PreviewPaneWidgets, CanvasShowsWhatTheDeskHandsIn) {
     EXPECT_EQ(sizeLabel()->text(), "");
 }
 
+// A 170 × 120 mm frame with a 0.1 mm stitch in a corner: in a 5 × 7 hoop it
+// fits only turned.
+Design frame() {
+    Design design{"frame.dst"};
+    design.add(1700, 0, false);
+    design.add(0, 1200, false);
+    design.add(1, 0, false);
+    design.add(-1701, 0, false);
+    design.add(0, -1200, false);
+    return design;
+}
+
+TEST_F(PreviewPaneWidgets, StitchMarksToggleIsNamedOffAndReachedByKeyboard) {
+    QCheckBox* toggle = pane.stitchMarksToggle();
+    EXPECT_EQ(toggle->text(), "Show short and long stitches");
+    EXPECT_EQ(toggle->accessibleName(), "Show short and long stitches");
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(toggle->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(pane.canvas()->accessibleDescription().isEmpty());
+
+    const Design design = frame();
+    pane.show();
+    pane.showDesign(queued(design), -1, 1.0, false);
+    const QSize size = pane.canvas()->size();
+    const double ratio = pane.canvas()->devicePixelRatioF();
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_Space);
+    ASSERT_TRUE(toggle->isChecked());
+    EXPECT_EQ(testing::differingPixels(pane.canvas()->picture(),
+                                       testing::paintDrawing(design, -1, 1.0, size, ratio, {std::nullopt, true})),
+              0);
+    EXPECT_EQ(pane.canvas()->accessibleDescription(), QString::fromUtf8(kStitchMarksLegend));
+    // Another design keeps the marks on; off again, the plain picture.
+    pane.showDesign(queued(badge()), -1, 1.0, false);
+    pane.showDesign(queued(design), -1, 1.0, false);
+    EXPECT_EQ(testing::differingPixels(pane.canvas()->picture(),
+                                       testing::paintDrawing(design, -1, 1.0, size, ratio, {std::nullopt, true})),
+              0);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_EQ(testing::differingPixels(pane.canvas()->picture(), testing::paintDrawing(design, -1, 1.0, size, ratio)),
+              0);
+}
+
+TEST_F(PreviewPaneWidgets, HoopOutlineIsDrawnAsTheDesignSitsInIt) {
+    const Design design = frame();
+    const SharedDesign entry = queued(design);
+    pane.show();
+    const QSize size = pane.canvas()->size();
+    const double ratio = pane.canvas()->devicePixelRatioF();
+    const auto drawn = [&](const StitchOverlay& overlay) {
+        return testing::differingPixels(pane.canvas()->picture(),
+                                        testing::paintDrawing(design, -1, 1.0, size, ratio, overlay)) == 0;
+    };
+    const Hoop fiveBySeven = hoops()[1];
+    pane.showDesign(entry, -1, 1.0, false, fiveBySeven);
+    EXPECT_TRUE(drawn({hoopOutline(entry->figures, fiveBySeven, true), false}));
+    const Hoop round = hoops()[11];  // Ø 280 mm
+    pane.showDesign(entry, -1, 1.0, false, round);
+    EXPECT_TRUE(drawn({hoopOutline(entry->figures, round, false), false}));
+    const Hoop small = hoops()[0];  // too small: drawn upright, as named
+    pane.showDesign(entry, -1, 1.0, false, small);
+    EXPECT_TRUE(drawn({hoopOutline(entry->figures, small, false), false}));
+    pane.stitchMarksToggle()->setChecked(true);
+    EXPECT_TRUE(drawn({hoopOutline(entry->figures, small, false), true}));
+    pane.showDesign(entry, -1, 1.0, false);
+    EXPECT_TRUE(drawn({std::nullopt, true}));
+}
+
 TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     const Design design = badge();
     pane.showDesign(queued(design), -1, 1.0, false);
@@ -194,6 +265,7 @@ TEST_F(PreviewPaneWidgets, RowsAreNineApartWithTheDrawingOnTop) {
     const QRect controls = button()->geometry().united(slider()->geometry()).united(picker()->geometry());
     EXPECT_EQ(controls.top() - drawing.bottom() - 1, 9);
     EXPECT_EQ(sizeLabel()->geometry().top() - controls.bottom() - 1, 9);
+    EXPECT_EQ(pane.stitchMarksToggle()->geometry().top() - sizeLabel()->geometry().bottom() - 1, 9);
     EXPECT_LT(button()->geometry().right(), slider()->geometry().left());
     EXPECT_LT(slider()->geometry().right(), picker()->geometry().left());
 }

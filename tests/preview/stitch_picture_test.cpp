@@ -28,14 +28,16 @@ struct Step {
     double progress;
     QSize size;
     double devicePixelRatio;
+    StitchOverlay overlay{};
 };
 
 void expectSameAsFullPaint(const std::vector<Step>& steps, const char* what) {
     StitchPicture picture;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const QImage& kept = picture.update(StitchDrawing{*s.design, s.band, s.progress}, s.size, s.devicePixelRatio);
-        const QImage full = paintDrawing(*s.design, s.band, s.progress, s.size, s.devicePixelRatio);
+        const QImage& kept =
+            picture.update(StitchDrawing{*s.design, s.band, s.progress, s.overlay}, s.size, s.devicePixelRatio);
+        const QImage full = paintDrawing(*s.design, s.band, s.progress, s.size, s.devicePixelRatio, s.overlay);
         ASSERT_EQ(kept.devicePixelRatio(), s.devicePixelRatio) << what << ", step " << i;
         ASSERT_EQ(differingPixels(kept, full), 0) << what << ", step " << i << " at progress " << s.progress;
     }
@@ -76,6 +78,42 @@ TEST(StitchPicture, EveryChangeOtherThanGrowingProgressRepaintsInFull) {
         {&copyOfFirst, -1, 1.0, pane, 1.0},
     };
     expectSameAsFullPaint(steps, "changes");
+}
+
+// The hoop's outline and the stitch marks come and go, the outline with a
+// new fit, the marks over the kept picture; checkpoints (a design of over
+// 65,536 movements) hold the outline but never the marks.
+TEST(StitchPicture, HoopOutlineAndStitchMarksMatchAFullPaint) {
+    const Design small = testing::withOddStitches(testing::syntheticDesign(6000, 3, 5));
+    const Design large = testing::withOddStitches(testing::syntheticDesign(70000, 3, 6));
+    ASSERT_GT(small.figures().shortStitches, 50);
+    ASSERT_GT(small.figures().longStitches, 10);
+    const QSize pane{290, 255};
+    const auto outline = [](const Design& design, std::size_t hoop, bool turned) {
+        return StitchOverlay{hoopOutline(design.figures(), hoops()[hoop], turned), false};
+    };
+    const auto marked = [](StitchOverlay overlay) {
+        overlay.stitchMarks = true;
+        return overlay;
+    };
+    const StitchOverlay marks{std::nullopt, true};
+    const std::vector<Step> steps = {
+        {&small, -1, 0.3, pane, 1.0},
+        {&small, -1, 0.3, pane, 1.0, marks},  // marks turned on
+        {&small, -1, 0.6, pane, 1.0, marks},  // grows with them
+        {&small, -1, 0.6, pane, 1.0},         // marks off: the kept picture as it was
+        {&small, -1, 0.6, pane, 1.0, outline(small, 0, false)},          // a hoop: a new fit
+        {&small, -1, 0.9, pane, 1.0, marked(outline(small, 0, false))},  // grows, marked
+        {&small, -1, 0.2, pane, 1.0, marked(outline(small, 0, false))},  // slider dragged back
+        {&small, 1, 0.8, pane, 1.0, marked(outline(small, 0, false))},   // one pass, its marks
+        {&small, -1, 0.8, pane, 1.0, marked(outline(small, 1, true))},   // another hoop, turned
+        {&small, -1, 1.0, pane, 2.0, marked(outline(small, 7, false))},  // round, high density
+        {&large, -1, 1.0, pane, 1.0, marked(outline(large, 4, false))},
+        {&large, -1, 0.45, pane, 1.0, marked(outline(large, 4, false))},  // back to a checkpoint
+        {&large, -1, 0.7, pane, 1.0, outline(large, 4, false)},
+        {&large, -1, 0.7, pane, 1.0},  // the hoop gone: the fit of the design alone
+    };
+    expectSameAsFullPaint(steps, "overlay");
 }
 
 // The drawing hands consecutive stitches of one colour to the painter in one

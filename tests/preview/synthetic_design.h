@@ -74,4 +74,29 @@ inline Design syntheticDesign(std::int64_t movements, int passes = 4, unsigned s
     return design;
 }
 
+// `plain` with stitches a machine does not sew well strewn through it: a
+// 0.1 mm stitch after every 97th movement that is a stitch, and a 12.5 mm
+// stitch out and back after every 401st.
+inline Design withOddStitches(const Design& plain) {
+    Design odd{plain.name};
+    std::int64_t x = 0, y = 0;
+    for (std::size_t i = 0; i < plain.moves.size(); ++i) {
+        const Movement& m = plain.moves[i];
+        odd.colors = m.color + 1;  // add() stamps the last pass
+        odd.add(m.x - x, m.y - y, m.jump);
+        x = m.x;
+        y = m.y;
+        if (!m.jump && i % 97 == 0) {
+            odd.add(1, 0, false);
+            odd.add(-1, 0, false);
+        }
+        if (!m.jump && i % 401 == 0) {
+            odd.add(0, 125, false);
+            odd.add(0, -125, false);
+        }
+    }
+    odd.colors = plain.colors;
+    return odd;
+}
+
 }  // namespace loomvane::testing
