@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "costing/hoop.h"
 #include "costing/run_plan.h"
 #include "design/queued_design.h"
 
@@ -25,8 +26,9 @@ struct JobOrder {
     std::string orderNumber = {};
     std::optional<CalendarDate> due = {};
     std::string note = {};
+    std::optional<Hoop> hoop = {};  // the field it sews in; none: the smallest that fits
 
-    // Customer, order number, due date or note given (the quantity aside).
+    // Customer, order number, due date or note given (the quantity and hoop aside).
     bool hasDetails() const { return !customer.empty() || !orderNumber.empty() || due || !note.empty(); }
     friend bool operator==(const JobOrder&, const JobOrder&) = default;
 };
@@ -50,6 +52,8 @@ struct Job {
     RunPlan plan(const RunPlan& setup) const;
     // The price of this job's run under the machine setup.
     Quote quote(const RunPlan& setup) const { return plan(setup).quote(entry->figures); }
+    // The hoop it sews in and how the design sits there.
+    HoopInUse hoop() const { return hoopInUse(entry->figures, order.hoop); }
 };
 
 // Jobs without an order of their own for `designs`, in order, numbered from

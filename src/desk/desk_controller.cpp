@@ -54,6 +54,8 @@ DeskController::DeskController(QObject* parent)
                      QKeySequence(QKeySequence::Print))),
       schedule_(command(QStringLiteral("Schedule CSV\u2026"), QStringLiteral("Save the schedule CSV"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E))),
+      proof_(command(QStringLiteral("Approval proof\u2026"), QStringLiteral("Save the current job's approval proof"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A))),
       replay_(command(QStringLiteral("Replay"), QStringLiteral("Replay or pause"), QKeySequence(Qt::Key_Space))),
       quit_(command(QStringLiteral("Quit"), QStringLiteral("Quit"), quitKeys())),
       add_(command(QStringLiteral("Add designs\u2026"), QStringLiteral("Add designs to the queue"),
@@ -76,6 +78,7 @@ DeskController::DeskController(QObject* parent)
     connect(cancel_, &QAction::triggered, this, &DeskController::cancelImport);
     connect(workOrder_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::WorkOrder); });
     connect(schedule_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::Schedule); });
+    connect(proof_, &QAction::triggered, this, [this] { exportDocument(DocumentKind::Proof); });
     connect(print_, &QAction::triggered, this, &DeskController::printWorkOrders);
     // Space in a text field types a space (the field takes the key before
     // any shortcut); elsewhere it plays or pauses the replay.
@@ -129,7 +132,7 @@ QAction* DeskController::command(const QString& text, const QString& tip, const 
 }
 
 QList<QAction*> DeskController::actions() const {
-    return QList<QAction*>{import_, cancel_, workOrder_, print_, schedule_, replay_, quit_} + queueActions();
+    return QList<QAction*>{import_, cancel_, workOrder_, print_, schedule_, proof_, replay_, quit_} + queueActions();
 }
 
 QList<QAction*> DeskController::queueActions() const {
@@ -145,6 +148,7 @@ void DeskController::enableCommands() {
     // The exports and the replay act on the queue shown: only while there is a current design.
     workOrder_->setEnabled(idle && !saving() && shown);
     schedule_->setEnabled(idle && !saving() && shown);
+    proof_->setEnabled(idle && !saving() && shown);
     print_->setEnabled(idle && !printing() && shown);
     replay_->setEnabled(shown);
 
@@ -359,19 +363,22 @@ void DeskController::release(std::vector<Job> jobs) {
 // ---- save
 
 void DeskController::exportDocument(DocumentKind kind) {
-    if (state_.busy() || saving() || closing() || !saveChooser_) {
+    const auto refused = [this] { return state_.busy() || saving() || closing() || !state_.currentJob(); };
+    if (refused() || !saveChooser_) {
         return;
     }
     const QString chosen = saveChooser_(proposedFileName(kind), kind);
     // The dialog ran its own event loop: look again before the queue is taken.
-    if (chosen.isEmpty() || state_.busy() || saving() || closing()) {
+    if (chosen.isEmpty() || refused()) {
         return;
     }
     savingPath_ = withExtension(chosen, kind);
     // The worker holds the queue as it is now, whatever imports do meanwhile,
     // and its own copy of the plan.
-    saveJob_.start([jobs = state_.jobs(), plan = state_.plan(), kind, path = savingPath_](QPromise<SaveOutcome>&) {
-        return saveDocument(jobs, plan, kind, path);
+    std::vector<Job> jobs = kind == DocumentKind::Proof ? std::vector<Job>{*state_.currentJob()} : state_.jobs();
+    saveJob_.start([jobs = std::move(jobs), plan = state_.plan(), kind, path = savingPath_,
+                    today = state_.queue().today()](QPromise<SaveOutcome>&) {
+        return saveDocument(jobs, plan, kind, path, today);
     });
     state_.beginSave(QFileInfo(savingPath_).fileName());
 }

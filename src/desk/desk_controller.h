@@ -51,6 +51,7 @@ public:
     QAction* workOrderAction() const { return workOrder_; }  // Ctrl+Shift+P: "Work order PDF…"
     QAction* printAction() const { return print_; }          // Ctrl+P: "Print work orders…"
     QAction* scheduleAction() const { return schedule_; }    // Ctrl+Shift+E: "Schedule CSV…"
+    QAction* proofAction() const { return proof_; }          // Ctrl+Shift+A: "Approval proof…" of the current job
     QAction* replayAction() const { return replay_; }        // Space: replay or pause
     QAction* quitAction() const { return quit_; }            // Ctrl+Q: close the window
     QList<QAction*> actions() const;
@@ -102,7 +103,8 @@ public:
     // they were, and the status reads "Import cancelled".
     void cancelImport();
     // The save dialog, then the document built and written on a worker from
-    // the queue as it is now; imports may replace the queue meanwhile.
+    // the queue as it is now (the proof: from the current job); imports may
+    // replace the queue meanwhile.
     // Refused while an import or another save runs, or the window is closing.
     void exportDocument(DocumentKind kind);
     bool saving() const { return saveJob_.running(); }
@@ -175,6 +177,7 @@ private:
     QAction* workOrder_;
     QAction* print_;
     QAction* schedule_;
+    QAction* proof_;
     QAction* replay_;
     QAction* quit_;
 

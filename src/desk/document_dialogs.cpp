@@ -35,8 +35,11 @@ private:
 }  // namespace
 
 QString runSaveDialog(QWidget* parent, const QString& proposedName, DocumentKind kind, const QString& folder) {
-    const bool pdf = kind == DocumentKind::WorkOrder;
-    SaveDialog dialog(parent, pdf ? QObject::tr("Save work orders") : QObject::tr("Save production schedule"), kind);
+    const bool pdf = kind != DocumentKind::Schedule;
+    const QString title = kind == DocumentKind::WorkOrder ? QObject::tr("Save work orders")
+                          : kind == DocumentKind::Proof   ? QObject::tr("Save approval proof")
+                                                          : QObject::tr("Save production schedule");
+    SaveDialog dialog(parent, title, kind);
     // Qt's own dialog, so the name is fixed up before the file is replaced.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -175,6 +175,7 @@ Hoopboard::Hoopboard(QWidget* parent)
     bindButton(setup_->pdfButton(), controller_->workOrderAction());
     bindButton(setup_->csvButton(), controller_->scheduleAction());
     bindButton(setup_->printButton(), controller_->printAction());
+    bindButton(setup_->proofButton(), controller_->proofAction());
     preview_->replayButton()->setToolTip(controller_->replayAction()->toolTip());
 
     // The queue's edits: the add button, the row's context menu, a dragged row.
@@ -279,7 +280,7 @@ void Hoopboard::showState() {
     }
     // The size line, the counts and the quote come from the figures gathered
     // at import: nothing here walks the design.
-    preview_->showDesign(job->entry, desk.band(), desk.progress(), desk.play());
+    preview_->showDesign(job->entry, desk.band(), desk.progress(), desk.play(), job->order.hoop);
     // A replay step changes nothing the quote or the order depends on.
     if (quotedJob_ != job->id || quotedOrder_ != job->order || quotedPlan_ != desk.plan()) {
         setup_->showQuote(job->quote(desk.plan()), desk.plan());

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "costing/day_totals.h"
+#include "costing/preflight_text.h"
 #include "desk/text_styles.h"
 #include "preview/thumbnails.h"
 
@@ -59,6 +60,7 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
       list_(new QueueListView(this)),
       delegate_(new JobQueueDelegate(thumbnails_, this)),
       totals_(new QLabel(this)),
+      misfits_(new QLabel(this)),
       hint_(new QLabel(QStringLiteral("Drop design files or a folder here."), this)) {
     setFixedWidth(kWidthPx);
 
@@ -131,6 +133,14 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     totals_->setFont(style::caption());
     totals_->setPalette(quiet);
     totals_->setWordWrap(true);
+    QFont warningFont = style::caption();
+    warningFont.setBold(true);
+    misfits_->setFont(warningFont);
+    misfits_->setWordWrap(true);
+    QPalette warning = misfits_->palette();
+    warning.setColor(QPalette::WindowText, style::warningText(warning));
+    misfits_->setPalette(warning);
+    misfits_->hide();
     connect(model(), &JobQueueModel::totalsChanged, this, &JobQueueColumn::showTotals);
     showTotals();
 
@@ -144,6 +154,7 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     layout->addWidget(caption_);
     layout->addWidget(list_, 1);
     layout->addWidget(totals_);
+    layout->addWidget(misfits_);
     layout->addWidget(hint_);
 
     connect(&state_, &DeskState::changed, this, &JobQueueColumn::showState);
@@ -155,6 +166,15 @@ void JobQueueColumn::showState() {
 }
 
 void JobQueueColumn::showTotals() {
+    // Marked with a sign, so that it does not rest on the colour alone.
+    const std::string misfitText = text::misfitJobsText(model()->misfitJobs());
+    const QString misfits = misfitText.empty() ? QString() : QStringLiteral("\u26A0\u00A0") + QString::fromStdString(misfitText);
+    if (misfits != misfits_->text()) {
+        misfits_->setText(misfits);
+        misfits_->setVisible(!misfits.isEmpty());
+        QAccessibleEvent event(misfits_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     const QString line = QString::fromStdString(totalsLine(model()->totals()));
     if (line == totals_->text()) {
         return;

@@ -47,6 +47,8 @@ public:
     QListView* list() const { return list_; }
     // "12 jobs · 1,240 pcs · 41 h 30 min · $2,345.10", under the list
     QLabel* totals() const { return totals_; }
+    // "2 jobs do not fit their hoop", under the totals while any does not
+    QLabel* misfits() const { return misfits_; }
     QLabel* hint() const { return hint_; }
     JobQueueModel* model() const { return &state_.queue(); }
     Thumbnails* thumbnails() const { return thumbnails_; }
@@ -72,6 +74,7 @@ private:
     QListView* list_;
     JobQueueDelegate* delegate_;
     QLabel* totals_;
+    QLabel* misfits_;
     QLabel* hint_;
 };
 

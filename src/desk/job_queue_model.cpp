@@ -5,6 +5,7 @@
 
 #include "costing/date_text.h"
 #include "costing/number_text.h"
+#include "costing/preflight_text.h"
 #include "desk/name_text.h"
 
 namespace loomvane {
@@ -38,6 +39,8 @@ QString orderLine(const JobOrder& order, CalendarDate today) {
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
+QString misfitLine(const Job& job) { return fromText(text::misfitText(job.hoop())); }
+
 QString accessibleRow(const Job& job, int row, int rows) {
     // The row as it is shown: the name, the counts, the order, then where it stands.
     QStringList parts{isolated(job.entry->design.name), countLine(job.entry->figures)};
@@ -53,6 +56,9 @@ QString accessibleRow(const Job& job, int row, int rows) {
     }
     if (order.due) {
         parts << fromText("due " + text::spokenDate(*order.due));
+    }
+    if (const QString misfit = misfitLine(job); !misfit.isEmpty()) {
+        parts << misfit;
     }
     parts << fromText(text::integer(row + 1) + " of " + text::integer(rows));
     return parts.join(QStringLiteral(", "));
@@ -77,6 +83,7 @@ QHash<int, QByteArray> JobQueueModel::roleNames() const {
                   {CountLineRole, "countLine"},
                   {OrderLineRole, "orderLine"},
                   {OverdueRole, "overdue"},
+                  {MisfitRole, "misfit"},
                   {IsCurrentRole, "isCurrent"},
                   {RevisionRole, "revision"}});
     return names;
@@ -106,6 +113,8 @@ QVariant JobQueueModel::data(const QModelIndex& index, int role) const {
         return orderLine(job.order, today());
     case OverdueRole:
         return job.order.due && *job.order.due < today();
+    case MisfitRole:
+        return misfitLine(job);
     case IsCurrentRole:
         return index.row() == currentRow_;
     case RevisionRole:
@@ -280,10 +289,14 @@ void JobQueueModel::setToday(std::function<CalendarDate()> today) {
     }
 }
 
-void JobQueueModel::count(const Job& job, int sign) { totals_.count(job.pieces(plan_), job.quote(plan_), sign); }
+void JobQueueModel::count(const Job& job, int sign) {
+    totals_.count(job.pieces(plan_), job.quote(plan_), sign);
+    misfits_ += job.hoop().fit.fits() ? 0 : sign;
+}
 
 void JobQueueModel::recount() {
     totals_ = {};
+    misfits_ = 0;
     for (const Job& job : jobs_) {
         count(job, +1);
     }

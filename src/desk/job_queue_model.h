@@ -30,6 +30,7 @@ public:
         CountLineRole,                  // "5120 stitches · 4 passes"
         OrderLineRole,                  // "Acme · #1042 · 120 pcs · due Fri 18 Dec"; empty without an order
         OverdueRole,                    // the due date has passed
+        MisfitRole,                     // "does not fit 5 × 7 in: 12 mm too wide"; empty when it fits
         IsCurrentRole,                  // the row is the desk's current job
         RevisionRole,                   // changes whenever the row's texts change (for kept layouts)
     };
@@ -70,6 +71,9 @@ public:
     // The machine setup the jobs are priced under, for the totals.
     void setPlan(const RunPlan& plan);
     const DayTotals& totals() const { return totals_; }
+    // Jobs whose design does not fit their hoop (none fits, for a job left
+    // to the smallest that fits).
+    std::int64_t misfitJobs() const { return misfits_; }
     // Today, for overdue due dates; the system's date unless set (tests).
     void setToday(std::function<CalendarDate()> today);
     CalendarDate today() const { return today_(); }
@@ -98,11 +102,15 @@ private:
     int currentRow_ = -1;
     RunPlan plan_;
     DayTotals totals_;
+    std::int64_t misfits_ = 0;
     std::function<CalendarDate()> today_;
 };
 
 // "5120 stitches · 4 passes"
 QString countLine(const DesignFigures& figures);
+// Why the job's design does not fit its hoop, as the row says it: "does not
+// fit 5 × 7 in: 12 mm too wide"; empty when it fits.
+QString misfitLine(const Job& job);
 // "Acme · #1042 · 120 pcs · due Fri 18 Dec", with "overdue" when the date has
 // passed; empty for an order without details or quantity.
 QString orderLine(const JobOrder& order, CalendarDate today);

@@ -1,6 +1,10 @@
 #include "desk/job_section.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,9 +13,11 @@
 #include <QValidator>
 #include <QWidgetAction>
 #include <algorithm>
+#include <array>
 
 #include "costing/date_text.h"
 #include "costing/number_text.h"
+#include "costing/preflight_text.h"
 #include "desk/job_queue_model.h"
 #include "desk/text_styles.h"
 
@@ -68,6 +74,35 @@ QIcon calendarIcon(const QColor& color) {
     }
     painter.end();
     return QIcon(pixmap);
+}
+
+// "Custom…": a width and a height in whole millimetres, 1 to 2,000, starting
+// from the design's own size.
+std::optional<Hoop> askCustomHoop(QWidget* parent, const DesignFigures& design) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Custom hoop"));
+    auto* form = new QFormLayout(&dialog);
+    const auto millimetres = [&dialog](const QString& name, std::int64_t tenths) {
+        auto* box = new QSpinBox(&dialog);
+        box->setRange(static_cast<int>(kCustomHoopMinMM), static_cast<int>(kCustomHoopMaxMM));
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setLocale(QLocale::c());
+        box->setAccessibleName(name);
+        box->setValue(static_cast<int>(std::clamp<std::int64_t>((tenths + 9) / 10, kCustomHoopMinMM, kCustomHoopMaxMM)));
+        return box;
+    };
+    QSpinBox* width = millimetres(QStringLiteral("Width"), design.needles.maxX - design.needles.minX);
+    QSpinBox* height = millimetres(QStringLiteral("Height"), design.needles.maxY - design.needles.minY);
+    form->addRow(QStringLiteral("&Width"), width);
+    form->addRow(QStringLiteral("&Height"), height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return customHoop(width->value(), height->value());
 }
 
 }  // namespace
@@ -209,7 +244,11 @@ JobSection::JobSection(QWidget* parent)
       orderNumber_(new OneLineField(QStringLiteral("Order number"), kOrderNumberChars, this)),
       dueDate_(new DueDateField(this)),
       note_(new OneLineField(QStringLiteral("Note"), kNoteChars, this)),
-      overdue_(new QLabel(QStringLiteral("overdue"), this)) {
+      overdue_(new QLabel(QStringLiteral("overdue"), this)),
+      hoop_(new QComboBox(this)),
+      fit_(new QLabel(this)),
+      checks_(new QLabel(this)),
+      customDialog_(askCustomHoop) {
     auto* heading = new QLabel(QStringLiteral("Job"), this);
     QFont headingFont = style::body();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
@@ -242,22 +281,37 @@ JobSection::JobSection(QWidget* parent)
         cell->addWidget(field);
         return cell;
     };
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(heading, 0, 0, 1, 2);
-    grid->addLayout(labelled(QStringLiteral("&Quantity"), quantity_), 1, 0);
-    grid->addLayout(labelled(QStringLiteral("&Due date"), dueDate_, overdue_), 1, 1);
-    grid->addLayout(labelled(QStringLiteral("C&ustomer"), customer_), 2, 0);
-    grid->addLayout(labelled(QStringLiteral("Order &number"), orderNumber_), 2, 1);
-    grid->addLayout(labelled(QStringLiteral("N&ote"), note_), 3, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(12);
+    grid_->setVerticalSpacing(6);
+    grid_->addWidget(heading, 0, 0, 1, 3);
+    cells_ = {labelled(QStringLiteral("&Quantity"), quantity_), labelled(QStringLiteral("&Due date"), dueDate_, overdue_),
+              labelled(QStringLiteral("C&ustomer"), customer_), labelled(QStringLiteral("Order &number"), orderNumber_),
+              labelled(QStringLiteral("N&ote"), note_), labelled(QStringLiteral("&Hoop"), hoop_)};
+    arrange(2);
     setTabOrder(quantity_, dueDate_);
     setTabOrder(dueDate_, customer_);
     setTabOrder(customer_, orderNumber_);
     setTabOrder(orderNumber_, note_);
+    setTabOrder(note_, hoop_);
+
+    // The hoops, in the chooser's order; a long name is cut in the closed
+    // box, whole in its list.
+    hoop_->setAccessibleName(QStringLiteral("Hoop"));
+    hoop_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    hoop_->setMinimumContentsLength(12);
+    hoop_->addItem(QStringLiteral("Smallest that fits"));
+    for (const Hoop& hoop : hoops()) {
+        hoop_->addItem(fromText(text::hoopName(hoop)));
+    }
+    hoop_->addItem(QStringLiteral("Custom\u2026"));
+    connect(hoop_, &QComboBox::activated, this, &JobSection::hoopChosen);
+    for (QLabel* line : {fit_, checks_}) {
+        line->setFont(style::caption());
+        line->setWordWrap(true);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
 
     connect(quantity_, &QAbstractSpinBox::editingFinished, this, &JobSection::commit);
     for (QLineEdit* field : lineFields()) {
@@ -282,6 +336,7 @@ void JobSection::showJob(const Job* job, const RunPlan& setup, CalendarDate toda
         }
         // While the job stays, the field the operator is typing in keeps its text.
         showOrder(sameJob);
+        showHoop(job);
     }
     overdue_->setVisible(shownOrder_.due && *shownOrder_.due < today_);
     dueDate_->setAccessibleDescription(overdue_->isVisible() ? QStringLiteral("overdue") : QString());
@@ -306,7 +361,113 @@ void JobSection::showOrder(bool keepTyping) {
     }
 }
 
-QList<QWidget*> JobSection::fields() const { return {quantity_, dueDate_, customer_, orderNumber_, note_}; }
+void JobSection::arrange(int columns) {
+    if (columns == columns_) {
+        return;
+    }
+    columns_ = columns;
+    // Two to a row in a narrow column; three in a wide one, which leaves the
+    // picture above more room.
+    enum Cell { Quantity, Due, Customer, OrderNumber, Note, Hoop };
+    static constexpr std::array<Cell, 6> kNarrow{Quantity, Due, Customer, OrderNumber, Note, Hoop};
+    static constexpr std::array<Cell, 6> kWide{Quantity, Due, Hoop, Customer, OrderNumber, Note};
+    const std::array<Cell, 6>& order = columns == 3 ? kWide : kNarrow;
+    for (QLayout* cell : cells_) {
+        grid_->removeItem(cell);
+    }
+    grid_->removeWidget(fit_);
+    grid_->removeWidget(checks_);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        grid_->addLayout(cells_[order[i]], 1 + static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+    }
+    const int below = 1 + static_cast<int>(order.size()) / columns;
+    if (columns == 3) {
+        grid_->addWidget(fit_, below, 0);
+        grid_->addWidget(checks_, below, 1, 1, 2);
+    } else {
+        grid_->addWidget(fit_, below, 0, 1, 2);
+        grid_->addWidget(checks_, below + 1, 0, 1, 2);
+    }
+    for (int column = 0; column < 3; ++column) {
+        grid_->setColumnStretch(column, column < columns ? 1 : 0);
+    }
+}
+
+void JobSection::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width() >= kThreeColumnsWidthPx ? 3 : 2);
+}
+
+QList<QWidget*> JobSection::fields() const { return {quantity_, dueDate_, customer_, orderNumber_, note_, hoop_}; }
+
+int JobSection::hoopIndex(const std::optional<Hoop>& hoop) {
+    if (!hoop) {
+        return 0;
+    }
+    const auto listed = hoops();
+    if (const auto at = std::find(listed.begin(), listed.end(), *hoop); at != listed.end()) {
+        return 1 + static_cast<int>(at - listed.begin());
+    }
+    // One of the operator's own sizes: kept in the chooser, before "Custom…".
+    auto own = std::find(customHoops_.begin(), customHoops_.end(), *hoop);
+    if (own == customHoops_.end()) {
+        customHoops_.push_back(*hoop);
+        hoop_->insertItem(hoop_->count() - 1, fromText(text::hoopName(*hoop)));
+        own = customHoops_.end() - 1;
+    }
+    return 1 + static_cast<int>(listed.size()) + static_cast<int>(own - customHoops_.begin());
+}
+
+void JobSection::showHoop(const Job* job) {
+    hoop_->setCurrentIndex(hoopIndex(job ? job->order.hoop : std::nullopt));
+    shownFigures_ = job ? std::optional(job->entry->figures) : std::nullopt;
+    if (!job) {
+        fit_->clear();
+        checks_->clear();
+        return;
+    }
+    const HoopInUse use = job->hoop();
+    QString fit = fromText(text::fitText(use));
+    if (use.hoop) {
+        fit = fromText(text::hoopName(*use.hoop)) + QStringLiteral(": ") + fit;
+    }
+    // A design that does not fit is marked, in the warning colour and with a sign.
+    QPalette palette = this->palette();
+    if (!use.fit.fits()) {
+        fit = QStringLiteral("\u26A0\u00A0") + fit;
+        palette.setColor(QPalette::WindowText, style::warningText(palette));
+    }
+    fit_->setPalette(palette);
+    fit_->setText(fit);
+    checks_->setText(fromText(text::stitchChecksLine(job->entry->figures)));
+}
+
+void JobSection::hoopChosen(int index) {
+    if (!shownJob_) {
+        return;
+    }
+    const auto listed = hoops();
+    const int customFirst = 1 + static_cast<int>(listed.size());
+    std::optional<Hoop> chosen;
+    if (index == hoop_->count() - 1) {
+        // "Custom…": the operator's own size, or nothing changes.
+        chosen = customDialog_ ? customDialog_(this, shownFigures_.value_or(DesignFigures{})) : std::nullopt;
+        if (!chosen) {
+            hoop_->setCurrentIndex(hoopIndex(shownOrder_.hoop));
+            return;
+        }
+        hoop_->setCurrentIndex(hoopIndex(chosen));
+    } else if (index > 0 && index < customFirst) {
+        chosen = listed[static_cast<std::size_t>(index - 1)];
+    } else if (index >= customFirst) {
+        chosen = customHoops_.at(static_cast<std::size_t>(index - customFirst));
+    }
+    if (chosen != shownOrder_.hoop) {
+        JobOrder order = shownOrder_;
+        order.hoop = chosen;
+        emit orderEdited(order);
+    }
+}
 
 QList<QLineEdit*> JobSection::lineFields() const { return {dueDate_, customer_, orderNumber_, note_}; }
 

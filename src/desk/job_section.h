@@ -1,17 +1,25 @@
 // The Job section: the current job's order, edited in place. Quantity, due
-// date, customer, order number and note; each field commits when the operator
-// presses Return or leaves it (the due date also when a date is picked from
-// the calendar), and each commit that changes the order is one step the
-// window can undo. Inside a field, Ctrl+Z undoes the field's own typing.
+// date, customer, order number, note and the hoop it sews in; each field
+// commits when the operator presses Return or leaves it (the due date also
+// when a date is picked from the calendar, the hoop when one is chosen), and
+// each commit that changes the order is one step the window can undo. Inside
+// a field, Ctrl+Z undoes the field's own typing. Under the fields: the hoop in
+// use, how the design sits in it, and its short and long stitches.
 #pragma once
 
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>
 #include <optional>
+#include <vector>
+
+#include <array>
+#include <functional>
 
 #include "costing/job.h"
 
+class QComboBox;
+class QGridLayout;
 class QLabel;
 
 namespace loomvane {
@@ -97,8 +105,20 @@ public:
     DueDateField* dueDate() const { return dueDate_; }
     OneLineField* note() const { return note_; }
     QLabel* overdue() const { return overdue_; }
+    // "Smallest that fits", the listed hoops, the operator's own sizes, "Custom…".
+    QComboBox* hoop() const { return hoop_; }
+    // "Ø 160 mm (6.3 in): fits", "5 × 7 in: does not fit: 12 mm too wide", "does not fit any hoop"
+    QLabel* fit() const { return fit_; }
+    // "7 stitches shorter than 0.3 mm · 1 longer than 12.1 mm"
+    QLabel* stitchChecks() const { return checks_; }
+    // The dialog behind "Custom…": a width and a height in millimetres; none on cancel.
+    using CustomHoopDialog = std::function<std::optional<Hoop>(QWidget* parent, const DesignFigures& design)>;
+    void setCustomHoopDialog(CustomHoopDialog dialog) { customDialog_ = std::move(dialog); }
     // The five fields, in their tab order.
     QList<QWidget*> fields() const;
+
+    // From this width on the fields stand three to a row instead of two.
+    static constexpr int kThreeColumnsWidthPx = 540;
 
     static constexpr int kCustomerChars = 80;
     static constexpr int kOrderNumberChars = 40;
@@ -111,8 +131,15 @@ signals:
     // job's date again.
     void dateRefused(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void arrange(int columns);
     QList<QLineEdit*> lineFields() const;
+    void showHoop(const Job* job);
+    void hoopChosen(int index);
+    int hoopIndex(const std::optional<Hoop>& hoop);
     // Shows the order in the fields; with `keepTyping`, a field the operator
     // is typing in keeps its text.
     void showOrder(bool keepTyping);
@@ -127,6 +154,15 @@ private:
     DueDateField* dueDate_;
     OneLineField* note_;
     QLabel* overdue_;
+    QGridLayout* grid_;
+    std::array<QLayout*, 6> cells_{};  // each field under its label
+    int columns_ = 0;
+    QComboBox* hoop_;
+    QLabel* fit_;
+    QLabel* checks_;
+    std::vector<Hoop> customHoops_;  // kept until the window closes
+    std::optional<DesignFigures> shownFigures_;
+    CustomHoopDialog customDialog_;
 };
 
 }  // namespace loomvane

@@ -6,6 +6,7 @@
 
 #include "costing/date_text.h"
 #include "costing/number_text.h"
+#include "costing/preflight_text.h"
 #include "desk/name_text.h"
 
 namespace loomvane {
@@ -149,6 +150,9 @@ QStringList changedFields(const JobOrder& a, const JobOrder& b) {
     if (a.note != b.note) {
         fields << QStringLiteral("note");
     }
+    if (a.hoop != b.hoop) {
+        fields << QStringLiteral("hoop");
+    }
     return fields;
 }
 
@@ -159,6 +163,9 @@ QString fieldValue(const QString& field, const JobOrder& order) {
     }
     if (field == QStringLiteral("due date")) {
         return order.due ? fromText(text::dayDate(*order.due)) : QStringLiteral("none");
+    }
+    if (field == QStringLiteral("hoop")) {
+        return order.hoop ? fromText(text::hoopName(*order.hoop)) : QStringLiteral("smallest that fits");
     }
     const std::string& value = field == QStringLiteral("customer")       ? order.customer
                                : field == QStringLiteral("order number") ? order.orderNumber

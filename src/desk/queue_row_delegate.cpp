@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <vector>
 
 #include "desk/job_queue_model.h"
 #include "desk/text_styles.h"
@@ -60,6 +61,31 @@ QRect JobQueueDelegate::pictureRect(const QRect& row) {
     return {row.left() + kPaddingPx, row.top() + kPaddingPx, kPicturePx, kPicturePx};
 }
 
+namespace {
+
+// The caption lines under a row's name, top to bottom, with their pens: the
+// counts; the order, in the warning colour when it is overdue; why the design
+// does not fit its hoop, marked with a warning sign so that it does not rest
+// on the colour alone.
+struct CaptionLine {
+    QString text;
+    QColor pen;
+};
+
+std::vector<CaptionLine> captionLines(const QModelIndex& index, const QPalette& palette) {
+    std::vector<CaptionLine> lines{{index.data(JobQueueModel::CountLineRole).toString(), style::secondaryText(palette)}};
+    if (const QString order = index.data(JobQueueModel::OrderLineRole).toString(); !order.isEmpty()) {
+        const bool overdue = index.data(JobQueueModel::OverdueRole).toBool();
+        lines.push_back({order, overdue ? style::warningText(palette) : palette.color(QPalette::WindowText)});
+    }
+    if (const QString misfit = index.data(JobQueueModel::MisfitRole).toString(); !misfit.isEmpty()) {
+        lines.push_back({QStringLiteral("\u26A0\u00A0") + misfit, style::warningText(palette)});
+    }
+    return lines;
+}
+
+}  // namespace
+
 int JobQueueDelegate::textHeight(const QModelIndex& index, int textWidth) const {
     if (textWidth != measuredWidth_) {
         textHeights_.clear();
@@ -70,10 +96,9 @@ int JobQueueDelegate::textHeight(const QModelIndex& index, int textWidth) const 
     if (const auto kept = textHeights_.constFind(key); kept != textHeights_.constEnd()) {
         return *kept;
     }
-    int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth) + kLineGapPx +
-                 wrappedHeight(index.data(JobQueueModel::CountLineRole).toString(), style::caption(), textWidth);
-    if (const QString order = index.data(JobQueueModel::OrderLineRole).toString(); !order.isEmpty()) {
-        height += kLineGapPx + wrappedHeight(order, style::caption(), textWidth);
+    int height = wrappedHeight(index.data(Qt::DisplayRole).toString(), style::headline(), textWidth);
+    for (const CaptionLine& line : captionLines(index, QPalette())) {
+        height += kLineGapPx + wrappedHeight(line.text, style::caption(), textWidth);
     }
     textHeights_.insert(key, height);
     return height;
@@ -131,24 +156,17 @@ void JobQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(option.palette.color(QPalette::WindowText));
     layout.draw(painter, origin);
 
-    // The counts under the name, then the order, each wrapped at its middle
-    // dots when the row is narrow; an overdue order in the warning colour.
+    // The caption lines under the name, each wrapped at its middle dots when
+    // the row is narrow.
     const QFont caption = style::caption();
-    const QString counts = index.data(JobQueueModel::CountLineRole).toString();
-    const QString order = index.data(JobQueueModel::OrderLineRole).toString();
-    const int orderHeight = order.isEmpty() ? 0 : kLineGapPx + wrappedHeight(order, caption, textWidth);
-    const int countTop = static_cast<int>(origin.y()) + textHeight(index, textWidth) - orderHeight -
-                         wrappedHeight(counts, caption, textWidth);
-    QTextLayout countLayout(counts, caption);
-    layoutName(countLayout, textWidth);
-    painter->setPen(style::secondaryText(option.palette));
-    countLayout.draw(painter, QPointF(origin.x(), countTop));
-    if (!order.isEmpty()) {
-        QTextLayout orderLayout(order, caption);
-        layoutName(orderLayout, textWidth);
-        painter->setPen(index.data(JobQueueModel::OverdueRole).toBool() ? style::warningText(option.palette)
-                                                                        : option.palette.color(QPalette::WindowText));
-        orderLayout.draw(painter, QPointF(origin.x(), countTop + wrappedHeight(counts, caption, textWidth) + kLineGapPx));
+    qreal top = origin.y() + wrappedHeight(name, style::headline(), textWidth);
+    for (const CaptionLine& line : captionLines(index, option.palette)) {
+        QTextLayout lineLayout(line.text, caption);
+        layoutName(lineLayout, textWidth);
+        painter->setPen(line.pen);
+        top += kLineGapPx;
+        lineLayout.draw(painter, QPointF(origin.x(), top));
+        top += wrappedHeight(line.text, caption, textWidth);
     }
     painter->restore();
 }

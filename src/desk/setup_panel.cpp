@@ -106,9 +106,11 @@ SetupPanel::SetupPanel(QWidget* parent)
     pdf_ = new QPushButton(tr("Work order PDF\u2026"), this);
     csv_ = new QPushButton(tr("Schedule CSV\u2026"), this);
     print_ = new QPushButton(tr("Print work orders\u2026"), this);
+    proof_ = new QPushButton(tr("Approval proof\u2026"), this);
     column->addWidget(pdf_);
     column->addWidget(csv_);
     column->addWidget(print_);
+    column->addWidget(proof_);
 }
 
 

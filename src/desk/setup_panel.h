@@ -34,6 +34,7 @@ public:
     QPushButton* pdfButton() const { return pdf_; }  // "Work order PDF…"
     QPushButton* csvButton() const { return csv_; }  // "Schedule CSV…"
     QPushButton* printButton() const { return print_; }  // "Print work orders…"
+    QPushButton* proofButton() const { return proof_; }  // "Approval proof…"
 
 signals:
     void planEdited(const loomvane::RunPlan& plan);  // a stepper press
@@ -53,6 +54,7 @@ private:
     QPushButton* pdf_;
     QPushButton* csv_;  // of the three quote lines
     QPushButton* print_;
+    QPushButton* proof_;
 };
 
 // The three quote lines: "%.1f min", "%d cycles · %.3f m² backing", "$%.2f / piece".

@@ -5,16 +5,25 @@
 #include <csignal>
 #include <exception>
 
+#include "documents/approval_proof.h"
 #include "documents/job_exports.h"
 
 namespace loomvane {
 
 QString proposedFileName(DocumentKind kind) {
-    return kind == DocumentKind::WorkOrder ? QStringLiteral("Work orders.pdf") : QStringLiteral("Production schedule.csv");
+    switch (kind) {
+    case DocumentKind::Schedule:
+        return QStringLiteral("Production schedule.csv");
+    case DocumentKind::WorkOrder:
+        return QStringLiteral("Work orders.pdf");
+    case DocumentKind::Proof:
+        return QStringLiteral("Approval proof.pdf");
+    }
+    return {};
 }
 
 QString withExtension(const QString& path, DocumentKind kind) {
-    const QString extension = kind == DocumentKind::WorkOrder ? QStringLiteral(".pdf") : QStringLiteral(".csv");
+    const QString extension = kind == DocumentKind::Schedule ? QStringLiteral(".csv") : QStringLiteral(".pdf");
     return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
 }
 
@@ -42,10 +51,18 @@ QString writeAtomically(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-SaveOutcome saveDocument(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind, const QString& path) {
+SaveOutcome saveDocument(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind, const QString& path,
+                         CalendarDate today) {
     QByteArray bytes;
     try {
-        bytes = JobExports::make(jobs, plan, kind == DocumentKind::WorkOrder);
+        if (kind == DocumentKind::Proof) {
+            if (jobs.empty()) {
+                throw DocumentError();
+            }
+            bytes = JobExports::approvalProof(jobs.front(), plan, today);
+        } else {
+            bytes = JobExports::make(jobs, plan, kind == DocumentKind::WorkOrder);
+        }
     } catch (const std::exception& error) {
         return {QString::fromUtf8(error.what()), false};
     }

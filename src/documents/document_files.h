@@ -11,7 +11,9 @@
 
 namespace loomvane {
 
-enum class DocumentKind { Schedule, WorkOrder };
+// The schedule and the work orders are of the whole queue; the approval
+// proof is of one job.
+enum class DocumentKind { Schedule, WorkOrder, Proof };
 
 // `path` ending in the document's extension (".pdf" or ".csv", in any case):
 // as it is when it does, else with the extension appended, so that "march.csv"
@@ -23,7 +25,7 @@ QString withExtension(const QString& path, DocumentKind kind);
 // save reports it. Called by the window; safe to call again.
 void ignoreFileSizeSignal();
 
-// "Production schedule.csv" or "Work orders.pdf".
+// "Production schedule.csv", "Work orders.pdf" or "Approval proof.pdf".
 QString proposedFileName(DocumentKind kind);
 
 // Replaces the file at `path` with `bytes` in one atomic step: the file is
@@ -39,8 +41,10 @@ struct SaveOutcome {
 };
 
 // Builds the document and writes it atomically to `path`, which already ends
-// in the document's extension. Touches no widget: the window runs it on a
-// worker, which holds the jobs it reads.
-SaveOutcome saveDocument(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind, const QString& path);
+// in the document's extension; a proof is of the first job and made on
+// `today`. Touches no widget: the window runs it on a worker, which holds the
+// jobs it reads.
+SaveOutcome saveDocument(std::span<const Job> jobs, const RunPlan& plan, DocumentKind kind, const QString& path,
+                         CalendarDate today = {});
 
 }  // namespace loomvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "costing/number_text.h"
+#include "costing/preflight_text.h"
 #include "documents/page_parts.h"
 #include "documents/print_sheet.h"
 
@@ -115,6 +116,11 @@ PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
     addDesign(page, design, figures, PassRows::WithLongJumps);
     page.needleColumn = true;
     page.details = orderDetails(job.order, true);
+    if (job.order.hoop) {
+        // The hoop chosen for the job, how to hoop the design, and what to look at before sewing.
+        page.details.push_back({QString(), fromText(text::hoopLine(job.hoop()))});
+        page.details.push_back({QString(), fromText(text::stitchChecksLine(figures))});
+    }
     return page;
 }
 

@@ -216,3 +216,76 @@ TEST(JobEdits, RowsReadTheirOrderToAScreenReader) {
 
 }  // namespace
 }  // namespace loomvane
+
+namespace loomvane {
+namespace {
+
+// A design 108.9 mm wide: ten stitches of 12.1 mm to the right.
+std::vector<std::uint8_t> wideDstBytes() {
+    std::vector<std::uint8_t> bytes = testing::dstBytes(0);
+    bytes.erase(bytes.end() - 3, bytes.end());
+    for (int i = 0; i < 10; ++i) {
+        bytes.insert(bytes.end(), {0x05, 0x05, 0x07});  // +121 across
+    }
+    bytes.insert(bytes.end(), {0x00, 0x00, 0xF3});
+    return bytes;
+}
+
+TEST(JobHoops, AHoopTooSmallIsFlaggedInTheRowTheJobSectionAndTheTotalsUntilUndone) {
+    QueueWindow w;
+    testing::writeFile(w.orders.root / "wide/wide.dst", wideDstBytes());
+    testing::writeFile(w.orders.root / "wide/a.dst", testing::dstBytes());
+    ASSERT_TRUE(w.import("wide"));
+    w.choose("wide.dst");
+    const DeskState& state = w.board.state();
+    const int row = state.currentRow();
+    JobSection& section = *w.board.jobSection();
+    EXPECT_EQ(section.hoop()->currentText(), "Smallest that fits");
+    EXPECT_EQ(section.fit()->text(), QString::fromUtf8("\u00D8 130 mm (5.1 in): fits"));
+    EXPECT_FALSE(w.board.queueColumn()->misfits()->isVisible());
+
+    testing::run(w, "hoop 100 \u00D7 100 mm");
+    EXPECT_EQ(state.status(), QString::fromUtf8("Hoop of \u2068wide.dst\u2069: 100 \u00D7 100 mm (4 \u00D7 4 in)"));
+    const QString misfit = QString::fromUtf8("does not fit 4 \u00D7 4 in: 9 mm too wide");
+    EXPECT_EQ(state.queue().index(row).data(JobQueueModel::MisfitRole).toString(), misfit);
+    EXPECT_TRUE(state.queue().index(row).data(Qt::AccessibleTextRole).toString().contains(misfit));
+    EXPECT_EQ(section.fit()->text(),
+              QString::fromUtf8("\u26A0\u00A0100 \u00D7 100 mm (4 \u00D7 4 in): does not fit: 9 mm too wide"));
+    EXPECT_EQ(w.board.queueColumn()->misfits()->text(), QString::fromUtf8("\u26A0\u00A01 job does not fit its hoop"));
+    EXPECT_TRUE(w.board.queueColumn()->misfits()->isVisible());
+
+    testing::run(w, "undo");
+    EXPECT_EQ(section.hoop()->currentText(), "Smallest that fits");
+    EXPECT_TRUE(state.queue().index(row).data(JobQueueModel::MisfitRole).toString().isEmpty());
+    EXPECT_FALSE(w.board.queueColumn()->misfits()->isVisible());
+}
+
+TEST(JobHoops, ACustomHoopIsKeptInTheChooserWhileTheWindowIsOpen) {
+    QueueWindow w;
+    ASSERT_TRUE(w.import("one"));
+    JobSection& section = *w.board.jobSection();
+    int asked = 0;
+    section.setCustomHoopDialog([&](QWidget*, const DesignFigures&) {
+        ++asked;
+        return customHoop(150, 20);
+    });
+    testing::run(w, "hoop Custom");
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(w.board.state().jobs()[0].order.hoop.has_value());
+    EXPECT_EQ(*w.board.state().jobs()[0].order.hoop, *customHoop(150, 20));
+    EXPECT_EQ(section.hoop()->currentText(), QString::fromUtf8("150 \u00D7 20 mm (5.9 \u00D7 0.8 in)"));
+    // Another job can take the same size from the list; "Custom…" stays last.
+    testing::run(w, "choose b.dst");
+    testing::run(w, "hoop 150 \u00D7 20");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.board.state().jobs()[1].order.hoop, customHoop(150, 20));
+    EXPECT_EQ(section.hoop()->itemText(section.hoop()->count() - 1), QString::fromUtf8("Custom\u2026"));
+    // A cancelled dialog changes nothing.
+    section.setCustomHoopDialog([](QWidget*, const DesignFigures&) { return std::nullopt; });
+    testing::run(w, "hoop Custom");
+    EXPECT_EQ(w.board.state().jobs()[1].order.hoop, customHoop(150, 20));
+    EXPECT_EQ(section.hoop()->currentText(), QString::fromUtf8("150 \u00D7 20 mm (5.9 \u00D7 0.8 in)"));
+}
+
+}  // namespace
+}  // namespace loomvane

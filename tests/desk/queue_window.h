@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -87,7 +88,8 @@ struct QueueWindow {
 // One step of a sequence: "add one", "import two", "choose c.dst", "remove",
 // "up", "down", "undo", "redo", "duplicate", "sort"; a job's order typed into
 // the Job section: "quantity 120", "quantity" (cleared), "customer Acme",
-// "order 1042", "due 2026-12-18", "note Left chest". The commands are
+// "order 1042", "due 2026-12-18", "note Left chest", "hoop 5 × 7 in" (the
+// hoop whose name starts so, chosen from the list). The commands are
 // triggered as a key or a menu does.
 inline void run(QueueWindow& w, const std::string& step) {
     const std::size_t space = step.find(' ');
@@ -111,6 +113,12 @@ inline void run(QueueWindow& w, const std::string& step) {
         w.type(job.dueDate(), text);
     } else if (word == "note") {
         w.type(job.note(), text);
+    } else if (word == "hoop") {
+        QComboBox* hoop = job.hoop();
+        const int index = hoop->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << "no hoop " << argument;
+        hoop->setCurrentIndex(index);
+        emit hoop->activated(index);
     } else {
         QAction* command = word == "remove"      ? w.desk.removeAction()
                            : word == "up"        ? w.desk.moveUpAction()
