@@ -10,6 +10,11 @@
 //   about the same at every size (linear growth).
 // WindowStaysResponsiveDuringImport: the window imports 1,000 designs while a
 //   1 ms timer notes the longest gap between two turns of the event loop.
+// ImportJobDetails/10000: what the queue's jobs (an order per design, the
+//   day's totals, the queue model) add to an import: a fresh process reads the
+//   folder as the import does and makes the result the desk's queue of jobs;
+//   another reads it the same way and keeps the designs as a plain list.
+//   Target: jobs <= 1.1 x plain list.
 //
 // The allocator is left as it is, but for the import's fresh process, which
 // sets it as the program's main() does.
@@ -35,8 +40,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "desk/desk_state.h"
 #include "desk/hoopboard.h"
 #include "import/design_memory.h"
+#include "import/read_designs.h"
 
 namespace {
 
@@ -110,6 +117,24 @@ int childImport(const fs::path& folder, int argc, char** argv) {
     }
     loop.exec();
     std::printf("%f %zu\n", msSince(start), board.state().jobs().size());
+    return 0;
+}
+
+// The import's own reading, then its result kept as the desk's jobs (`jobs`)
+// or as the plain list of designs the queue was before it held jobs.
+int childApply(const fs::path& folder, bool jobs, int argc, char** argv) {
+    loomvane::keepDesignMemoryReturnable();
+    QCoreApplication app(argc, argv);
+    loomvane::DeskState state;
+    std::vector<loomvane::SharedDesign> plain;
+    const auto start = std::chrono::steady_clock::now();
+    loomvane::ImportResult result = loomvane::readDesigns(QStringList{qtPath(folder)});
+    if (jobs) {
+        state.applyImport(std::move(result));
+    } else {
+        plain = std::move(result.designs);
+    }
+    std::printf("%f %zu\n", msSince(start), jobs ? state.jobs().size() : plain.size());
     return 0;
 }
 
@@ -191,6 +216,35 @@ void BM_FirstImport(benchmark::State& state) {
 BENCHMARK(BM_FirstImport)->Arg(10)->Arg(100)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstImport)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_ImportJobDetails(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    if (realDesigns().empty()) {
+        state.SkipWithError("no real designs in ../shared/designs (set LOOMVANE_DESIGNS)");
+        return;
+    }
+    const fs::path& folder = folderOf(count);
+    double jobsMs = 1e300, designsMs = 1e300;
+    for (auto _ : state) {
+        const double designs = runFresh("designs", folder, static_cast<std::size_t>(count));
+        const double jobs = runFresh("jobs", folder, static_cast<std::size_t>(count));
+        if (designs < 0 || jobs < 0) {
+            state.SkipWithError("a fresh process failed or did not read every design");
+            return;
+        }
+        designsMs = std::min(designsMs, designs);
+        jobsMs = std::min(jobsMs, jobs);
+        state.SetIterationTime(jobs / 1e3);
+    }
+    state.counters["jobs_ms"] = jobsMs;
+    state.counters["plain_list_ms"] = designsMs;
+    state.counters["x_plain_list"] = jobsMs / designsMs;
+    state.counters["target_x"] = 1.1;
+    if (jobsMs > 1.1 * designsMs) {
+        state.SetLabel("over target");
+    }
+}
+BENCHMARK(BM_ImportJobDetails)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The window imports the folder while a 1 ms timer notes the longest gap
 // between two turns of the event loop, from the start of the import until the
 // result is applied and the queue has been laid out and painted.
@@ -263,6 +317,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string(argv[1]) == "--fresh-process") {
         const std::string mode = argv[2];
+        if (mode == "jobs" || mode == "designs") {
+            return childApply(argv[3], mode == "jobs", 1, argv);
+        }
         return mode == "import" ? childImport(argv[3], 1, argv) : childRaw(argv[3]);
     }
     selfPath = fs::canonical("/proc/self/exe").native();

@@ -7,7 +7,8 @@
 //
 // The queue's edits are measured in windows of their own: 10,000 designs
 // added to a queue of 10,000, a row removed, put back and moved in a queue of
-// 100,000, and a queue of 10,000 scrolled from end to end with its pictures.
+// 100,000, a job's order edited, duplicated and sorted in a queue of 100,000,
+// and a queue of 10,000 scrolled from end to end with its pictures.
 //
 // The queue holds the largest realistic DST (5.33 million fill and satin
 // stitches), the worst DST the reader accepts for painting (5.33 million long
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,7 +37,9 @@
 
 #include "desk/hoopboard.h"
 #include "desk/job_queue.h"
+#include "desk/job_section.h"
 #include "desk/setup_panel.h"
+#include "desk/stepper.h"
 #include "preview/preview_pane.h"
 #include "preview/thumbnails.h"
 #include "preview/stitch_canvas.h"
@@ -425,6 +429,55 @@ void queueEditsInAHundredThousand(benchmark::State& state) {
     report(state, longest);
 }
 BENCHMARK(queueEditsInAHundredThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// In a queue of 100,000 jobs, each action followed for a second: the middle
+// job's quantity, customer and due date typed in the Job section, a hoop
+// chosen for it, the job duplicated, the queue sorted by due date and the
+// sort undone, and the machine setup's order size stepped, which reprices
+// every job that follows it in the day's totals.
+void jobEditsInAHundredThousand(benchmark::State& state) {
+    QueueWindow w(100'000);
+    loomvane::DeskController& desk = *w.board.controller();
+    loomvane::JobSection& section = *w.board.jobSection();
+    const auto typed = [&](QWidget* field, const QString& text) {
+        return [field, text, &w] {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+            w.list()->setFocus();
+        };
+    };
+    double longest = 0;
+    for (auto _ : state) {
+        w.board.state().chooseJob(w.board.state().jobs()[50'000].id);
+        QueueWindow::settleFor(500);
+        const std::vector<std::pair<const char*, std::function<void()>>> actions{
+            {"quantity", typed(section.quantity(), QStringLiteral("120"))},
+            {"customer", typed(section.customer(), QStringLiteral("Acme"))},
+            {"due_date", typed(section.dueDate(), QStringLiteral("2026-12-18"))},
+            {"hoop",
+             [&] {
+                 section.hoop()->setCurrentIndex(1);
+                 emit section.hoop()->activated(1);
+             }},
+            {"duplicate", [&] { desk.duplicateAction()->trigger(); }},
+            {"sort", [&] { desk.sortAction()->trigger(); }},
+            {"undo_sort", [&] { desk.undoAction()->trigger(); }},
+            {"totals_after_order_size", [&] { w.board.setupPanel()->steppers().at(2)->stepBy(1); }},
+        };
+        for (const auto& [name, action] : actions) {
+            const double gap = longestGapMs(action, after(1'000));
+            state.counters[std::string(name) + "_ms"] = gap;
+            longest = longer(longest, gap);
+        }
+    }
+    if (w.board.state().jobs().size() != 100'001 || w.board.state().jobs()[50'000].order.customer != "Acme") {
+        state.SkipWithError("the edits did not leave 100,001 jobs with the one edited");
+    }
+    report(state, longest);
+}
+BENCHMARK(jobEditsInAHundredThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A queue of 10,000 scrolled from top to bottom, a page every 16 ms, each
 // page's pictures painted on workers meanwhile.

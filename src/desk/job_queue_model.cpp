@@ -278,7 +278,11 @@ void JobQueueModel::setPlan(const RunPlan& plan) {
         return;
     }
     plan_ = plan;
-    recount();
+    // The setup prices the jobs; how their designs sit in their hoops stays.
+    totals_ = {};
+    for (const Job& job : jobs_) {
+        totals_.count(job.pieces(plan_), job.quote(plan_));
+    }
     emit totalsChanged();
 }
 
