@@ -1,16 +1,20 @@
 // Janome JEF: the stitches start at the offset held in the first four bytes
-// (little-endian). A stitch is two signed bytes as in EXP; a control record is
-// 0x80 and a code, then two more bytes except at the end.
+// (little-endian), past those bytes. A stitch is two signed bytes as in EXP; a
+// control record is 0x80 and a code, then two more bytes except at the end.
 #include "design/records.h"
 
 namespace loomvane::detail {
 
 void readJef(std::span<const std::uint8_t> bytes, Design& design) {
-    if (bytes.size() < 4) {
+    constexpr std::size_t kOffsetBytes = 4;
+    if (bytes.size() < kOffsetBytes) {
         throw JobError(kUnsupported);
     }
     const std::size_t start =
         std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16 | std::size_t{bytes[3]} << 24;
+    if (start < kOffsetBytes) {
+        throw JobError(kUnsupported);  // the offset would read itself as stitches
+    }
     const RecordFormat jef{.start = start, .smallest = 2, .endRecord = true, .invalidRecord = kInvalidJefRecord};
     readRecords(bytes, jef, design, [](const std::uint8_t* p, std::size_t left) -> Record {
         if (left < 2) {

@@ -341,8 +341,14 @@ TEST(PecFile, NeedsItsMagicAndASection) {
     EXPECT_EQ(readFailure(Bytes{'#', 'P', 'E', 'C', '0', '0', '0', '1', 'L', 'A', ':'}, "a.pec"), kMissingPec);
 }
 
-TEST(JefFile, StitchOffsetMustLieInTheFile) {
+TEST(JefFile, StitchOffsetMustLieInTheFilePastItself) {
     EXPECT_EQ(readFailure(Bytes{16, 0, 0}, "a.jef"), kUnsupported);
+    // An offset into its own four bytes would read them as stitches.
+    for (const std::uint8_t offset : {0, 2, 3}) {
+        EXPECT_EQ(readFailure(Bytes{offset, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x80, 0x10}, "a.jef"), kUnsupported)
+            << int{offset};
+    }
+    expectSteps(Design::read(Bytes{4, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x80, 0x10}, "a.jef"), {{10, -10, false, 0}});
     Bytes bytes = designFile("jef", {0x01, 0x01, 0x80, 0x10});
     bytes[0] = static_cast<std::uint8_t>(bytes.size() + 1);
     EXPECT_EQ(readFailure(bytes, "a.jef"), kUnsupported);
