@@ -120,7 +120,7 @@ std::vector<PassFigures> passFigures(const Design& design) {
 
 QString passRow(std::size_t index, const PassFigures& pass) {
     std::string row = "Pass " + text::integer(static_cast<std::int64_t>(index + 1)) + "   " +
-                      text::integer(pass.stitches) + " stitches";
+                      text::integer(pass.stitches) + (pass.stitches == 1 ? " stitch" : " stitches");
     if (pass.longJumps > 0) {
         row += "   " + text::integer(pass.longJumps) + (pass.longJumps == 1 ? " long jump" : " long jumps");
     }

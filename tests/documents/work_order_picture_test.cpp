@@ -308,14 +308,14 @@ Design passesOf(std::vector<std::pair<std::int64_t, std::int64_t>> stitchesAndLo
 }
 
 TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
-    const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {3, 1}, {0, 2}})});
+    const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {1, 1}, {0, 2}})});
     const std::vector<TextLine> all = freeAreaText(reading, 0);
     std::vector<TextLine> rows;
     std::copy_if(all.begin(), all.end(), std::back_inserter(rows), [](const TextLine& l) { return l.left > 380.0; });
     EXPECT_EQ(texts(rows), (std::vector<std::string>{
                                "Pass 1   5 stitches",
                                "Pass 2   10000 stitches   100 long jumps",
-                               "Pass 3   3 stitches   1 long jump",
+                               "Pass 3   1 stitch   1 long jump",
                                "Pass 4   0 stitches   2 long jumps",
                            }));
     const auto raster = reading.render(0, kDpi);
