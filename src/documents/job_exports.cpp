@@ -145,7 +145,7 @@ std::vector<PrintSheet::KeyRow> passKey(const Design& design) {
     return key;
 }
 
-void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigures& figures) {
+void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigures& figures, const StitchStyle& style) {
     if (design.moves.empty()) {
         page.caption = QStringLiteral("No stitches");
         return;
@@ -163,15 +163,16 @@ void addPicture(PrintSheet::Page& page, const Design& design, const DesignFigure
     page.scaleDenominator = std::max(reduction, 1.0);
     const DesignBounds bounds = figures;
     const auto count = static_cast<std::int64_t>(design.moves.size());
-    page.picture = [&design, bounds, scale, count](QPainter& painter, const QRectF& area) {
+    page.picture = [&design, bounds, scale, count, style](QPainter& painter, const QRectF& area) {
         const StitchFit fit = placeDesign(bounds, scale, area.center());
-        StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, count, fit.map(0, 0), kPaperStyle);
+        StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, count, fit.map(0, 0), style);
     };
 }
 
 }  // namespace
 
-PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan) {
+PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan,
+                               bool repeatsLeftOut) {
     const Quote q = plan.quote(figures);
     const DesignSize size = figures.size();
     const auto line = [](const char* label, const std::string& value) {
@@ -194,7 +195,9 @@ PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figure
             line("Unit estimate   USD ", text::fixed(q.unit, 2)),
         },
     };
-    addPicture(page, design, figures);
+    StitchStyle style = kPaperStyle;
+    style.coveredOnce = repeatsLeftOut;
+    addPicture(page, design, figures, style);
     page.key = passKey(design);
     return page;
 }

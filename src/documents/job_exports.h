@@ -19,7 +19,10 @@ QByteArray make(std::span<const SharedDesign> designs, const RunPlan& plan, bool
 
 // The work order's page for one design, with its figures, under `plan`. The
 // design must outlive the page: its picture is painted when the page is drawn.
-PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan);
+// Its picture leaves out segments already on it unless `repeatsLeftOut` is
+// false (for a benchmark that weighs that check; documents always leave them out).
+PrintSheet::Page workOrderPage(const Design& design, const DesignFigures& figures, const RunPlan& plan,
+                               bool repeatsLeftOut = true);
 // The brand at the top of every work-order page: "Loomvane".
 QString workOrderBrand();
 

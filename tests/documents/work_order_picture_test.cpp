@@ -397,6 +397,23 @@ TEST(WorkOrderPicture, DesignAtTheOriginAloneIsTrueSizeAndEmpty) {
     EXPECT_EQ(inkInBox(reading.render(0, kDpi)).pixels, 0);
 }
 
+// Long jumps forth and back, the needle 0.1 mm higher after each way back:
+// no two are equal, but on the page's grid most are, and the page stays
+// within a few times the size of a real one.
+TEST(WorkOrderPicture, LongJumpsThatAlmostRepeatMakeAPageOfTheUsualSize) {
+    Design design("Almost.dst");
+    design.add(1, 1, false);
+    for (int i = 0; i < 200'000; ++i) {
+        design.add(i % 2 == 0 ? 121 : -121, i % 2 == 0 ? 121 : -120, true);
+    }
+    const auto pageBytes = [](const Design& d) {
+        return JobExports::make(queued(std::vector<Design>{d}), RunPlan{}, true).size();
+    };
+    const qsizetype usual = pageBytes(threePassBadge());
+    const qsizetype almost = pageBytes(design);
+    EXPECT_LT(almost, 5 * usual);
+}
+
 // --- Names in any script -----------------------------------------------------
 
 TEST(WorkOrderTitle, NamesInOtherScriptsAreWrittenAsText) {
