@@ -27,7 +27,7 @@ using testing::TemporaryFolder;
 QString qtPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
 
 // Two folders of designs, as a day's orders come: "one" holds a to d, "two"
-// holds e, f and a damaged file.
+// holds e, f and a damaged file; "links" holds a link to a and a hard link to b.
 struct Orders {
     TemporaryFolder root;
     Orders() {
@@ -37,6 +37,9 @@ struct Orders {
         }
         testing::writeFile(root / "two/f.pes", testing::pesBytes());
         testing::writeFile(root / "two/x.dst", testing::damagedBytes());
+        fs::create_directories(root / "links");
+        fs::create_symlink("../one/a.dst", root / "links/a link.dst");
+        fs::create_hard_link(root / "one/b.dst", root / "links/b again.dst");
     }
     QString operator()(const char* item) const { return qtPath(root / item); }
 };
@@ -133,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 added \u00B7 0 already queued \u00B7 1 unreadable"},
         Sequence{"FilesAlreadyQueuedAreNotAddedAgain", {"add one/b.dst", "add one"},
                  {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "0 added \u00B7 4 already queued \u00B7 0 unreadable"},
+        Sequence{"FilesQueuedAreNotAddedAgainThroughALinkOrAHardLink", {"add links"},
+                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "0 added \u00B7 2 already queued \u00B7 0 unreadable"},
         Sequence{"RemoveMakesTheNextRowCurrent", {"choose b.dst", "remove"}, {"a.dst", "c.dst", "d.dst"}, "c.dst",
                  "Removed b.dst \u00B7 Ctrl+Z puts it back"},
         Sequence{"RemoveAtTheEndMakesThePreviousRowCurrent", {"choose d.dst", "remove"},
