@@ -220,9 +220,9 @@ struct Cell {
 class StitchStrokes::Covered {
 public:
     // Room for four times the segments of the design, within bounds; points
-    // compared on cells of `unit`, stitches only from `minStep` long.
+    // compared on cells of `unit`, stitches only from four times `minStep` long.
     Covered(std::size_t segments, double unit, double minStep)
-        : perUnit_(1.0 / unit), minCellsSquared_(minStep * minStep * perUnit_ * perUnit_) {
+        : perUnit_(1.0 / unit), minCellsSquared_(std::pow(kComparedSteps * minStep * perUnit_, 2)) {
         std::size_t sets = kMinSets;
         while (sets < kMaxSets && sets * kWays < 4 * segments) {
             sets *= 2;
@@ -232,9 +232,9 @@ public:
     }
 
     // True when the segment was stroked before; otherwise it is now. A
-    // segment within one cell, a stitch shorter than minStep (a run leaves
-    // such a step out anyway) and cells 2^29 or farther from the origin are
-    // never compared.
+    // segment within one cell, a stitch shorter than four steps of minStep,
+    // and cells 2^29 or farther from the origin are never compared: leaving
+    // out so short a stitch saves less than the new start of its run costs.
     bool seen(QPointF from, QPointF to, std::size_t pen) {
         // Each point ends one segment and starts the next: its cell is found once.
         const bool fromLastEnd = from.x() == lastEnd_.x() && from.y() == lastEnd_.y();
@@ -299,6 +299,7 @@ private:
         return false;
     }
 
+    static constexpr double kComparedSteps = 4.0;
     static constexpr int kFieldBits = 30;
     static constexpr std::int64_t kBias = std::int64_t{1} << (kFieldBits - 1);
     static constexpr double kFar = static_cast<double>(kBias) - 1.0;
@@ -315,7 +316,7 @@ private:
         std::array<Key, kWays> keys{};
     };
     double perUnit_;          // cells per canvas unit
-    double minCellsSquared_;  // minStep in cells, squared
+    double minCellsSquared_;  // the shortest stitch compared, in cells, squared
     std::vector<Set> sets_;
     std::size_t setMask_ = 0;
     QPointF lastEnd_{qQNaN(), qQNaN()};  // the end of the segment compared last, and its cell

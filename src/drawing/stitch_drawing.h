@@ -66,7 +66,8 @@ struct StitchStyle {
     // A segment whose two end points, where they are painted (on the grid, or
     // at whole canvas units without one), are those of a segment stroked
     // before by the same StitchStrokes, either way round and with the same
-    // pen, is left out. Segments of one point are never compared. The index
+    // pen, is left out; but not a stitch shorter than four steps of minStep,
+    // nor one alone between two stitches of its run that are drawn. The index
     // of stroked segments has a bounded size: past it, a segment stroked long
     // before may be stroked again.
     bool coveredOnce = false;
