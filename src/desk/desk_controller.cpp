@@ -164,10 +164,10 @@ QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t 
            QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
 }
 
-std::vector<std::filesystem::path> DeskController::chooseItems() const {
+std::vector<std::filesystem::path> DeskController::chooseItems(bool adding) const {
     std::vector<std::filesystem::path> items;
     if (chooser_) {
-        for (const QString& path : chooser_()) {
+        for (const QString& path : chooser_(adding)) {
             items.push_back(localPath(path));
         }
     }
@@ -178,7 +178,7 @@ void DeskController::pickDesigns() {
     if (!import_->isEnabled()) {
         return;
     }
-    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+    if (std::vector<std::filesystem::path> items = chooseItems(false); !items.empty()) {
         importItems(std::move(items));
     }
 }
@@ -257,7 +257,7 @@ void DeskController::pickMoreDesigns() {
     if (!add_->isEnabled()) {
         return;
     }
-    if (std::vector<std::filesystem::path> items = chooseItems(); !items.empty()) {
+    if (std::vector<std::filesystem::path> items = chooseItems(true); !items.empty()) {
         addItems(std::move(items));
     }
 }
