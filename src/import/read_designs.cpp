@@ -64,7 +64,9 @@ std::optional<FileFacts> factsOf(int folder, const char* name) {
     facts.identity.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
     facts.identity.inode = info.stx_ino;
     if ((info.stx_mask & STATX_BTIME) != 0) {
-        facts.identity.bornNs = info.stx_btime.tv_sec * 1'000'000'000 + info.stx_btime.tv_nsec;
+        // Wraps rather than overflows for a time the file system should never hold.
+        facts.identity.bornNs = static_cast<std::int64_t>(
+            static_cast<std::uint64_t>(info.stx_btime.tv_sec) * 1'000'000'000u + info.stx_btime.tv_nsec);
     }
     facts.designSized = S_ISREG(info.stx_mode) && info.stx_size < kDesignFileLimitBytes;
     facts.size = static_cast<std::size_t>(info.stx_size);
