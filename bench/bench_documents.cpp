@@ -10,17 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +26,7 @@
 #include "design/queued_design.h"
 #include "documents/job_exports.h"
 #include "documents/print_sheet.h"
+#include "page_timing.h"
 #include "real_designs.h"
 #include "worst_designs.h"
 
@@ -95,7 +91,11 @@ void ScheduleCsv(benchmark::State& state) {
 }
 BENCHMARK(ScheduleCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+using loomvane::bench::contentStreamBytes;
 using loomvane::bench::realDesigns;
+using loomvane::bench::Spent;
+using loomvane::bench::timeOf;
+using loomvane::bench::viewerSeconds;
 
 bool skipWithoutRealDesigns(benchmark::State& state) {
     if (realDesigns().empty()) {
@@ -103,26 +103,6 @@ bool skipWithoutRealDesigns(benchmark::State& state) {
         return true;
     }
     return false;
-}
-
-// Wall and processor time of one piece of work, in milliseconds. On a shared
-// machine the processor time of this thread is the steadier estimate of what
-// an idle desk computer takes.
-struct Spent {
-    double wallMs;
-    double cpuMs;
-};
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-Spent timeOf(const auto& work) {
-    const double cpuStart = threadCpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            threadCpuMs() - cpuStart};
 }
 
 // The fixed cost of a document: one page of a design without movements (brand,
@@ -289,44 +269,15 @@ void WorkOrderStopsAgainstPlainPage(benchmark::State& state) {
 }
 BENCHMARK(WorkOrderStopsAgainstPlainPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The content stream of a one-page document, as stored in the file.
-std::int64_t contentStreamBytes(const QByteArray& pdf) {
-    const qsizetype contents = pdf.indexOf("/Contents ");
-    if (contents < 0) {
-        return -1;
-    }
-    const QByteArray object = pdf.mid(contents + 10, 12).split(' ').front();
-    const qsizetype found = pdf.indexOf("\n" + object + " 0 obj");
-    const qsizetype start = found < 0 ? -1 : pdf.indexOf("stream\n", found);
-    const qsizetype end = start < 0 ? -1 : pdf.indexOf("endstream", start);
-    return end < 0 ? -1 : end - start - 7;
-}
-
-// Seconds pdftoppm takes to render the document's page at 72 dpi, or < 0 when it cannot run.
-double viewerSeconds(const QByteArray& pdf) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("page.pdf")));
-    if (program.isEmpty() || !folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
-        return -1.0;
-    }
-    file.close();
-    const auto start = std::chrono::steady_clock::now();
-    QProcess viewer;
-    viewer.start(program, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), file.fileName(),
-                           folder.filePath(QStringLiteral("page"))});
-    if (!viewer.waitForFinished(600'000) || viewer.exitCode() != 0) {
-        return -1.0;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A real design's page as a viewer meets it: the median over the real designs.
 double realPageViewerSeconds() {
     static const double seconds = [] {
         std::vector<double> times;
         for (const Design& design : realDesigns()) {
-            times.push_back(viewerSeconds(loomvane::JobExports::make(loomvane::jobsFor(loomvane::queued(std::span<const Design>(&design, 1))), RunPlan{}, true)));
+            times.push_back(viewerSeconds(
+                loomvane::JobExports::make(loomvane::jobsFor(loomvane::queued(std::span<const Design>(&design, 1))),
+                                           RunPlan{}, true),
+                72));
         }
         std::sort(times.begin(), times.end());
         return times.empty() ? -1.0 : times[times.size() / 2];
@@ -348,7 +299,7 @@ void WorkOrderWorstPage(benchmark::State& state, loomvane::testing::DstKind kind
         benchmark::DoNotOptimize(pdf.constData());
     }
     const double streamBytes = static_cast<double>(contentStreamBytes(pdf));
-    const double viewer = viewerSeconds(pdf);
+    const double viewer = viewerSeconds(pdf, 72);
     const double realViewer = realPageViewerSeconds();
     if (streamBytes < 0 || viewer < 0 || realViewer <= 0) {
         state.SkipWithError("no content stream found, or pdftoppm did not run");

@@ -11,8 +11,7 @@
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <string_view>
-#include <unordered_set>
+#include <set>
 
 #include "costing/number_text.h"
 #include "import/design_memory.h"
@@ -271,17 +270,17 @@ void DeskController::applyAdd(ImportResult result) {
         release(state_.applyImport(std::move(result), status));
         return;
     }
-    std::unordered_set<std::string_view> queued;
-    queued.reserve(state_.jobs().size());
+    // The same file by what the file system says, whatever path reached it.
+    std::set<FileIdentity> queued;
     for (const Job& job : state_.jobs()) {
-        if (!job.entry->source.empty()) {
-            queued.insert(job.entry->source);
+        if (job.entry->file.known()) {
+            queued.insert(job.entry->file);
         }
     }
     std::vector<SharedDesign> added;
     std::vector<SharedDesign> already;
     for (SharedDesign& entry : result.designs) {
-        (queued.contains(entry->source) ? already : added).push_back(std::move(entry));
+        (entry->file.known() && queued.contains(entry->file) ? already : added).push_back(std::move(entry));
     }
     const QString status = addStatus(static_cast<std::int64_t>(added.size()),
                                      static_cast<std::int64_t>(already.size()), result.failed);

@@ -33,7 +33,8 @@ class DeskController : public QObject {
     Q_OBJECT
 
 public:
-    // Shows a dialog and returns the files and folders chosen, or nothing.
+    // Shows a dialog and returns the files and folders chosen, or nothing;
+    // `adding` for "Add designs…", else for "Import designs…".
     using Chooser = std::function<QStringList(bool adding)>;
 
     explicit DeskController(QObject* parent = nullptr);
@@ -135,7 +136,7 @@ signals:
     void readyToClose();    // the save or print the window waited for is done
 
 private:
-    // The import dialog's choice, as paths in the file system's bytes; none on cancel.
+    // The import or add dialog's choice, as paths in the file system's bytes; none on cancel.
     std::vector<std::filesystem::path> chooseItems(bool adding) const;
     QAction* command(const QString& text, const QString& tip, const QKeySequence& keys);
     void enableCommands();

@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "design/formats.h"
 #include "desk/job_queue.h"
@@ -81,7 +82,9 @@ Hoopboard::Hoopboard(QWidget* parent)
       middle_(new QWidget(this)),
       setup_(new SetupPanel(this)),
       statusLine_(new StatusLine(this)) {
-    setChooser([this](QWidget* parent, bool adding) { return chooseFilesAndFolders(parent, importFolder(), adding); });
+    controller_->setChooser([this](bool adding) {
+        return chooseFilesAndFolders(this, importFolder(), adding ? Choosing::add : Choosing::import);
+    });
     setSaveChooser([this](const QString& proposedName, DocumentKind kind) {
         return runSaveDialog(this, proposedName, kind, saveFolder());
     });
@@ -101,8 +104,9 @@ Hoopboard::Hoopboard(QWidget* parent)
     titleBlock->addWidget(title);
     titleBlock->addWidget(subtitle);
 
-    importButton_->setIcon(folderPlusIcon(palette().color(QPalette::ButtonText)));
+    showIcons();
     importButton_->setIconSize(QSize(18, 18));
+    addButton_->setIconSize(QSize(18, 18));
 
     auto* header = new QHBoxLayout;
     header->addLayout(titleBlock);
@@ -193,8 +197,14 @@ Hoopboard::Hoopboard(QWidget* parent)
 void Hoopboard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        importButton_->setIcon(folderPlusIcon(palette().color(QPalette::ButtonText)));
+        showIcons();
     }
+}
+
+void Hoopboard::showIcons() {
+    const QColor ink = palette().color(QPalette::ButtonText);
+    importButton_->setIcon(folderPlusIcon(ink));
+    addButton_->setIcon(sheetsPlusIcon(ink));
 }
 
 Hoopboard::~Hoopboard() {
@@ -317,7 +327,8 @@ public:
 
 }  // namespace
 
-QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder, bool adding) {
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder, Choosing purpose) {
+    const bool adding = purpose == Choosing::add;
     FilesAndFoldersDialog dialog(parent, adding ? QStringLiteral("Add designs") : QStringLiteral("Import designs"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Always set, so the folder Qt's dialog remembers between launches plays no part.
@@ -345,35 +356,23 @@ QStringList defaultSampleFolders() {
             QDir::cleanPath(program.filePath(QStringLiteral(LOOMVANE_INSTALLED_SAMPLES)))};
 }
 
-// ---- the icon
+// ---- the icons
 
-QIcon folderPlusIcon(const QColor& color) {
+namespace {
+
+// An icon drawn on a 24-unit grid at each size: `outline` stroked in `color`,
+// and a plus badge at the bottom right, in a cleared ring.
+QIcon plusBadgeIcon(const QColor& color, const std::function<QPainterPath(qreal unit)>& outline) {
     QIcon icon;
     for (const int size : {16, 18, 24, 32, 36, 48}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal unit = size / 24.0;  // drawn on a 24-unit grid
-        QPen pen(color, 1.7 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const qreal unit = size / 24.0;
+        painter.setPen(QPen(color, 1.7 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(outline(unit));
 
-        // Folder: a body with a tab at the top left.
-        QPainterPath folder;
-        folder.moveTo(3 * unit, 7 * unit);
-        folder.lineTo(3 * unit, 18 * unit);
-        folder.quadTo(3 * unit, 20 * unit, 5 * unit, 20 * unit);
-        folder.lineTo(19 * unit, 20 * unit);
-        folder.quadTo(21 * unit, 20 * unit, 21 * unit, 18 * unit);
-        folder.lineTo(21 * unit, 9.5 * unit);
-        folder.quadTo(21 * unit, 7.5 * unit, 19 * unit, 7.5 * unit);
-        folder.lineTo(11.5 * unit, 7.5 * unit);
-        folder.lineTo(9.5 * unit, 5 * unit);
-        folder.lineTo(5 * unit, 5 * unit);
-        folder.quadTo(3 * unit, 5 * unit, 3 * unit, 7 * unit);
-        painter.setPen(pen);
-        painter.drawPath(folder);
-
-        // Badge: a plus in a cleared circle at the bottom right.
         const QPointF centre(17.5 * unit, 16.5 * unit);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.setPen(Qt::NoPen);
@@ -393,6 +392,54 @@ QIcon folderPlusIcon(const QColor& color) {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+}  // namespace
+
+QIcon folderPlusIcon(const QColor& color) {
+    return plusBadgeIcon(color, [](qreal unit) {
+        // A body with a tab at the top left.
+        QPainterPath folder;
+        folder.moveTo(3 * unit, 7 * unit);
+        folder.lineTo(3 * unit, 18 * unit);
+        folder.quadTo(3 * unit, 20 * unit, 5 * unit, 20 * unit);
+        folder.lineTo(19 * unit, 20 * unit);
+        folder.quadTo(21 * unit, 20 * unit, 21 * unit, 18 * unit);
+        folder.lineTo(21 * unit, 9.5 * unit);
+        folder.quadTo(21 * unit, 7.5 * unit, 19 * unit, 7.5 * unit);
+        folder.lineTo(11.5 * unit, 7.5 * unit);
+        folder.lineTo(9.5 * unit, 5 * unit);
+        folder.lineTo(5 * unit, 5 * unit);
+        folder.quadTo(3 * unit, 5 * unit, 3 * unit, 7 * unit);
+        return folder;
+    });
+}
+
+QIcon sheetsPlusIcon(const QColor& color) {
+    return plusBadgeIcon(color, [](qreal unit) {
+        QPainterPath sheets;
+        // The sheet behind: its top and right edges, above and beside the front one.
+        sheets.moveTo(8 * unit, 5 * unit);
+        sheets.lineTo(8 * unit, 4.5 * unit);
+        sheets.quadTo(8 * unit, 2.5 * unit, 10 * unit, 2.5 * unit);
+        sheets.lineTo(17 * unit, 2.5 * unit);
+        sheets.quadTo(19 * unit, 2.5 * unit, 19 * unit, 4.5 * unit);
+        sheets.lineTo(19 * unit, 12 * unit);
+        // The sheet in front, its top right corner folded.
+        sheets.moveTo(4 * unit, 8.5 * unit);
+        sheets.quadTo(4 * unit, 6.5 * unit, 6 * unit, 6.5 * unit);
+        sheets.lineTo(11 * unit, 6.5 * unit);
+        sheets.lineTo(15 * unit, 10.5 * unit);
+        sheets.lineTo(15 * unit, 19.5 * unit);
+        sheets.quadTo(15 * unit, 21.5 * unit, 13 * unit, 21.5 * unit);
+        sheets.lineTo(6 * unit, 21.5 * unit);
+        sheets.quadTo(4 * unit, 21.5 * unit, 4 * unit, 19.5 * unit);
+        sheets.closeSubpath();
+        sheets.moveTo(11 * unit, 6.5 * unit);
+        sheets.lineTo(11 * unit, 10.5 * unit);
+        sheets.lineTo(15 * unit, 10.5 * unit);
+        return sheets;
+    });
 }
 
 }  // namespace loomvane

@@ -49,7 +49,7 @@ public:
     const DeskState& state() const { return controller_->state(); }
     DeskController* controller() const { return controller_; }
 
-    // The import button's dialog; replaceable so tests need no modal dialog.
+    // The import and add buttons' dialog; replaceable so tests need no modal dialog.
     void setChooser(Chooser chooser);
     // The export buttons' save dialog; replaceable likewise.
     void setSaveChooser(SaveChooser chooser) { controller_->setSaveChooser(std::move(chooser)); }
@@ -108,6 +108,7 @@ protected:
 
 private:
     void showState();
+    void showIcons();  // the buttons' icons in the palette's button text colour
 
     DeskController* controller_;
     QStringList sampleFolders_;
@@ -127,10 +128,12 @@ private:
     RunPlan quotedPlan_;
 };
 
+// What files are chosen for; the dialog says it in its title and its button.
+enum class Choosing { import, add };
+
 // The default chooser: a file dialog in which several files and folders can be
-// selected at once, titled for an import or, `adding`, for an add. It opens
-// in `folder` when that exists, else in the home folder.
-QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {}, bool adding = false);
+// selected at once. It opens in `folder` when that exists, else in the home folder.
+QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {}, Choosing purpose = Choosing::import);
 
 // Where the shipped samples live: beside the program, then in the installed
 // data folder.
@@ -140,5 +143,7 @@ QStringList defaultSampleFolders();
 // is cut out of the badge, so it shows the button's own background under any
 // palette.
 QIcon folderPlusIcon(const QColor& color);
+// The add button's icon: two sheets with the same plus badge.
+QIcon sheetsPlusIcon(const QColor& color);
 
 }  // namespace loomvane

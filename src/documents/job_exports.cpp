@@ -87,7 +87,7 @@ QByteArray schedule(std::span<const Job> jobs, const RunPlan& plan) {
 
 }  // namespace
 
-PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
+PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup, bool repeatsLeftOut) {
     const Design& design = job.entry->design;
     const DesignFigures& figures = job.entry->figures;
     const RunPlan plan = job.plan(setup);
@@ -113,7 +113,7 @@ PrintSheet::Page workOrderPage(const Job& job, const RunPlan& setup) {
             line("Unit estimate   USD ", text::fixed(q.unit, 2)),
         },
     };
-    addDesign(page, design, figures, PassRows::WithLongJumps);
+    addDesign(page, design, figures, PassRows::WithLongJumps, repeatsLeftOut);
     page.needleColumn = true;
     page.details = orderDetails(job.order, true);
     if (job.order.hoop) {

@@ -21,7 +21,9 @@ QByteArray make(std::span<const Job> jobs, const RunPlan& plan, bool pdf);
 
 // The work order's page for one job under the machine setup `plan`. The job's
 // design must outlive the page: its picture is painted when the page is drawn.
-PrintSheet::Page workOrderPage(const Job& job, const RunPlan& plan);
+// Its picture leaves out segments already on it unless `repeatsLeftOut` is
+// false (for a benchmark that weighs that check; documents always leave them out).
+PrintSheet::Page workOrderPage(const Job& job, const RunPlan& plan, bool repeatsLeftOut = true);
 // The brand at the top of every work-order page: "Loomvane".
 QString workOrderBrand();
 

@@ -68,7 +68,8 @@ QString fromText(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void addDesign(PrintSheet::Page& page, const Design& design, const DesignFigures& figures, PassRows rows) {
+void addDesign(PrintSheet::Page& page, const Design& design, const DesignFigures& figures, PassRows rows,
+               bool repeatsLeftOut) {
     const std::vector<PassFigures> passes = passFigures(design);
     page.key.reserve(passes.size());
     for (std::size_t i = 0; i < passes.size(); ++i) {
@@ -92,9 +93,11 @@ void addDesign(PrintSheet::Page& page, const Design& design, const DesignFigures
         }
     }
     const auto count = static_cast<std::int64_t>(design.moves.size());
-    page.picture = [&design, bounds, count](QPainter& painter, QPointF centre, double scale) {
+    StitchStyle style = kPaperStyle;
+    style.coveredOnce = repeatsLeftOut;
+    page.picture = [&design, bounds, count, style](QPainter& painter, QPointF centre, double scale) {
         const StitchFit fit = placeDesign(bounds, kPointsPerTenthMM * scale, centre);
-        StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, count, fit.map(0, 0), kPaperStyle);
+        StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, count, fit.map(0, 0), style);
     };
 }
 

@@ -21,8 +21,10 @@ enum class PassRows { WithLongJumps, StitchesOnly };
 // stops), and the key: a row per pass, starting with the same number, in the
 // pass's colour. A design without movements gets the caption "No stitches"
 // in the picture's place. The design must outlive the page: its picture is
-// painted when the page is drawn.
-void addDesign(PrintSheet::Page& page, const Design& design, const DesignFigures& figures, PassRows rows);
+// painted when the page is drawn. Segments already on the page are left out
+// of the picture unless `repeatsLeftOut` is false.
+void addDesign(PrintSheet::Page& page, const Design& design, const DesignFigures& figures, PassRows rows,
+               bool repeatsLeftOut = true);
 
 // The order's details that are given (customer, order number, due date and,
 // when `withNote`, the note), as a page prints them beside its lines.

@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <unordered_set>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace loomvane {
 namespace {
@@ -208,55 +209,128 @@ constexpr std::size_t kPathBatchLines = 1024;
 // The pen of a long jump, after the five stitch pens.
 constexpr std::size_t kAlertPen = 5;
 
+// Where a point is painted: its cell on the grid (whole canvas units without one).
+struct Cell {
+    std::int64_t x, y;
+    bool operator==(const Cell&) const = default;
+};
+
 }  // namespace
 
-// The segments stroked so far, each kept as the index of the movement that
-// ends it and its pen; two are the same when their end points are, either
-// way round, and their pens are.
+// The segments stroked so far, each as the cells of its two ends (the lesser
+// first) and its pen packed into two words, in a table of sets of four: a
+// segment is looked for in one set, one cache line. A full set gives up one
+// of its segments at random, so the table never grows past its first size,
+// and a segment stroked long before may be stroked again: more bytes on the
+// page, never a stroke missing.
 class StitchStrokes::Covered {
 public:
-    explicit Covered(const Design& design) : segments_(64, Hash{&design}, Same{&design}) {}
+    // Room for four times the segments of the design, within bounds; points
+    // compared on cells of `unit`, stitches only from four times `minStep` long.
+    Covered(std::size_t segments, double unit, double minStep)
+        : perUnit_(1.0 / unit), minCellsSquared_(std::pow(kComparedSteps * minStep * perUnit_, 2)) {
+        std::size_t sets = kMinSets;
+        while (sets < kMaxSets && sets * kWays < 4 * segments) {
+            sets *= 2;
+        }
+        sets_.resize(sets);
+        setMask_ = sets - 1;
+    }
 
-    // True when the segment was stroked before; otherwise it is now.
-    bool seen(std::int64_t index, std::size_t pen) {
-        return !segments_.insert(static_cast<std::uint64_t>(index) << 3 | pen).second;
+    // True when the segment was stroked before; otherwise it is now. A
+    // segment within one cell, a stitch shorter than four steps of minStep,
+    // and cells 2^29 or farther from the origin are never compared: leaving
+    // out so short a stitch saves less than the new start of its run costs.
+    bool seen(QPointF from, QPointF to, std::size_t pen) {
+        // Each point ends one segment and starts the next: its cell is found once.
+        const bool fromLastEnd = from.x() == lastEnd_.x() && from.y() == lastEnd_.y();
+        std::optional<Cell> a = fromLastEnd ? lastEndCell_ : cell(from);
+        const std::optional<Cell> b = cell(to);
+        lastEnd_ = to;
+        lastEndCell_ = b;
+        if (!a || !b || *a == *b) {
+            return false;
+        }
+        if (pen != kAlertPen) {
+            const auto dx = static_cast<double>(b->x - a->x), dy = static_cast<double>(b->y - a->y);
+            if (dx * dx + dy * dy < minCellsSquared_) {
+                return false;
+            }
+        }
+        return seen(*a, *b, pen);
     }
 
 private:
-    struct Ends {
-        std::int64_t x1, y1, x2, y2;  // the lesser end point first
-        std::uint64_t pen;
-        bool operator==(const Ends&) const = default;
-    };
-    static Ends ends(const Design& design, std::uint64_t key) {
-        const std::size_t index = key >> 3;
-        const Movement& end = design.moves[index];
-        std::int64_t x1 = 0, y1 = 0;  // the first segment starts at the origin
-        if (index > 0) {
-            x1 = design.moves[index - 1].x;
-            y1 = design.moves[index - 1].y;
+    // The cell of a point, or none far out (where a cell would not fit the key).
+    std::optional<Cell> cell(QPointF p) const {
+        const double x = p.x() * perUnit_, y = p.y() * perUnit_;
+        if (!(std::abs(x) < kFar && std::abs(y) < kFar)) {
+            return std::nullopt;
         }
-        if (std::pair(end.x, end.y) < std::pair(x1, y1)) {
-            return {end.x, end.y, x1, y1, key & 7};
-        }
-        return {x1, y1, end.x, end.y, key & 7};
+        // Half away from zero, as std::llround, without a library call.
+        return Cell{static_cast<std::int64_t>(x + std::copysign(0.5, x)),
+                    static_cast<std::int64_t>(y + std::copysign(0.5, y))};
     }
-    struct Hash {
-        const Design* design;
-        std::size_t operator()(std::uint64_t key) const {
-            const Ends e = ends(*design, key);
-            std::size_t h = std::hash<std::int64_t>{}(e.x1);
-            for (const std::int64_t v : {e.y1, e.x2, e.y2, static_cast<std::int64_t>(e.pen)}) {
-                h = h * 0x9E3779B97F4A7C15ull + std::hash<std::int64_t>{}(v);
-            }
-            return h;
+
+    bool seen(Cell a, Cell b, std::size_t pen) {
+        if (std::pair(b.x, b.y) < std::pair(a.x, a.y)) {
+            std::swap(a, b);
         }
+        if (a == last_.a && b == last_.b && pen == last_.pen) {
+            return true;  // forth and back along one segment: no need to look
+        }
+        last_ = {a, b, pen};
+        std::array<std::uint64_t, 4> fields{};
+        const std::array<std::int64_t, 4> values{a.x, a.y, b.x, b.y};
+        for (std::size_t i = 0; i < 4; ++i) {
+            fields[i] = static_cast<std::uint64_t>(values[i] + kBias);
+        }
+        const Key key{kUsed | static_cast<std::uint64_t>(pen) << (2 * kFieldBits) | fields[0] << kFieldBits | fields[1],
+                      fields[2] << kFieldBits | fields[3]};
+        std::uint64_t hash = key.high ^ (key.low * 0x9E3779B97F4A7C15ull);  // mixed as splitmix64 does
+        hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
+        hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
+        hash ^= hash >> 31;
+        Set& set = sets_[(hash >> 32) & setMask_];
+        for (Key& slot : set.keys) {
+            if (slot == key) {
+                return true;
+            }
+            if (slot.high == 0) {
+                slot = key;
+                return false;
+            }
+        }
+        set.keys[(hash >> 28) & (kWays - 1)] = key;
+        return false;
+    }
+
+    static constexpr double kComparedSteps = 4.0;
+    static constexpr int kFieldBits = 30;
+    static constexpr std::int64_t kBias = std::int64_t{1} << (kFieldBits - 1);
+    static constexpr double kFar = static_cast<double>(kBias) - 1.0;
+    static constexpr std::uint64_t kUsed = std::uint64_t{1} << 63;  // the pen takes bits 60 to 62
+    struct Key {
+        std::uint64_t high = 0;  // used, pen, first cell
+        std::uint64_t low = 0;   // second cell
+        bool operator==(const Key&) const = default;
     };
-    struct Same {
-        const Design* design;
-        bool operator()(std::uint64_t a, std::uint64_t b) const { return ends(*design, a) == ends(*design, b); }
+    static constexpr std::size_t kWays = 4;
+    static constexpr std::size_t kMinSets = 16;
+    static constexpr std::size_t kMaxSets = std::size_t{1} << 16;  // 262,144 segments in 4 MB
+    struct alignas(64) Set {
+        std::array<Key, kWays> keys{};
     };
-    std::unordered_set<std::uint64_t, Hash, Same> segments_;
+    double perUnit_;          // cells per canvas unit
+    double minCellsSquared_;  // the shortest stitch compared, in cells, squared
+    std::vector<Set> sets_;
+    std::size_t setMask_ = 0;
+    QPointF lastEnd_{qQNaN(), qQNaN()};  // the end of the segment compared last, and its cell
+    std::optional<Cell> lastEndCell_;
+    struct {
+        Cell a{}, b{};
+        std::size_t pen = kAlertPen + 1;  // no pen
+    } last_;  // the segment looked for last
 };
 
 StitchStrokes::StitchStrokes(const StitchDrawing& drawing, QPainter& painter, const StitchFit& fit,
@@ -270,7 +344,8 @@ StitchStrokes::StitchStrokes(const StitchDrawing& drawing, QPainter& painter, co
         }
     }
     if (style.coveredOnce) {
-        covered_ = std::make_unique<Covered>(drawing.design);
+        covered_ = std::make_unique<Covered>(drawing.design.moves.size(), style.grid > 0.0 ? style.grid : 1.0,
+                                             style.minStep);
     }
     batch_.reserve(batchLimit_);
     painter_.save();
@@ -283,8 +358,27 @@ StitchStrokes::~StitchStrokes() {
     painter_.restore();
 }
 
-bool StitchStrokes::coveredBefore(std::int64_t index, std::size_t pen) {
-    return covered_ != nullptr && covered_->seen(index, pen);
+bool StitchStrokes::coveredBefore(QPointF from, QPointF to, std::size_t pen) {
+    return covered_ != nullptr && covered_->seen(from, to, pen);
+}
+
+// One line per call: a call's lines would share one dash pattern. On a grid
+// the line joins the cells of its ends; a jump within one cell is left out.
+void StitchStrokes::strokeLongJump(QPointF from, QPointF to) {
+    flush();
+    QLineF line(from, to);
+    if (style_.grid > 0.0) {
+        const double unit = style_.grid;
+        const auto onGrid = [unit](QPointF p) {
+            return QPointF(std::round(p.x() / unit) * unit, std::round(p.y() / unit) * unit);
+        };
+        line = QLineF(onGrid(from), onGrid(to));
+        if (line.p1() == line.p2()) {
+            return;
+        }
+    }
+    painter_.setPen(alertPen_);
+    painter_.drawLine(line);
 }
 
 QPointF StitchStrokes::add(std::int64_t from, std::int64_t to, QPointF needle) {
@@ -297,25 +391,12 @@ QPointF StitchStrokes::add(std::int64_t from, std::int64_t to, QPointF needle) {
         if (band >= 0 && m.color != band) {
             // another pass: nothing painted, but the needle still moved
         } else if (m.alert()) {
-            if (!coveredBefore(i, kAlertPen)) {
-                flush();
-                // One line per call: a call's lines would share one dash pattern.
-                painter_.setPen(alertPen_);
-                painter_.drawLine(QLineF(prev, point));
+            if (!coveredBefore(prev, point, kAlertPen)) {
+                strokeLongJump(prev, point);
             }
         } else if (!m.jump) {
             // Pass indices are never negative in a read design; stay in the palette anyway.
-            const auto entry = static_cast<std::size_t>((m.color % 5 + 5) % 5);
-            if (!coveredBefore(i, entry)) {
-                if (entry != batchEntry_) {
-                    flush();
-                    batchEntry_ = entry;
-                }
-                batch_.emplace_back(prev, point);
-                if (batch_.size() == batchLimit_) {
-                    flush();
-                }
-            }
+            strokeStitch(prev, point, static_cast<std::size_t>((m.color % 5 + 5) % 5));
         }
         // short jumps are not painted
         prev = point;
@@ -323,7 +404,36 @@ QPointF StitchStrokes::add(std::int64_t from, std::int64_t to, QPointF needle) {
     return prev;
 }
 
+// A repeat alone between two stitches of a run stays in the run: leaving it
+// out would start the path anew after it, which costs what it saves.
+void StitchStrokes::strokeStitch(QPointF from, QPointF to, std::size_t entry) {
+    // Points of one walk meet exactly where a segment goes on from the one before.
+    const auto same = [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); };
+    if (coveredBefore(from, to, entry)) {
+        const bool inRun = !held_ && !batch_.empty() && entry == batchEntry_ && same(batch_.back().p2(), from);
+        held_ = inRun ? std::optional<QLineF>(QLineF(from, to)) : std::nullopt;
+        return;
+    }
+    const std::optional<QLineF> held = std::exchange(held_, std::nullopt);
+    if (held && entry == batchEntry_ && same(held->p2(), from)) {
+        batchStitch(*held, entry);
+    }
+    batchStitch(QLineF(from, to), entry);
+}
+
+void StitchStrokes::batchStitch(const QLineF& line, std::size_t entry) {
+    if (entry != batchEntry_) {
+        flush();
+        batchEntry_ = entry;
+    }
+    batch_.push_back(line);
+    if (batch_.size() == batchLimit_) {
+        flush();
+    }
+}
+
 void StitchStrokes::flush() {
+    held_.reset();
     if (batch_.empty()) {
         return;
     }
@@ -336,6 +446,9 @@ void StitchStrokes::flush() {
     batch_.clear();
 }
 
-void StitchStrokes::discard() { batch_.clear(); }
+void StitchStrokes::discard() {
+    held_.reset();
+    batch_.clear();
+}
 
 }  // namespace loomvane

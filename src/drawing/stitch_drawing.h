@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "design/design.h"
@@ -62,9 +63,14 @@ struct StitchStyle {
     double penScale = 1.0;     // multiplies every pen width and, with it, the dashes
     bool runsAsPaths = false;  // one round-joined path per run instead of lone segments
     double minStep = 0.0;      // with runsAsPaths: shortest step kept inside a run, canvas units
-    double grid = 0.0;         // with runsAsPaths and > 0: points snap to multiples of it, canvas units
-    // A segment with the same two end points (either way round) and the same
-    // pen as one stroked before by the same StitchStrokes is left out.
+    double grid = 0.0;         // > 0: stitch runs and long jumps snap to multiples of it, canvas units
+    // A segment whose two end points, where they are painted (on the grid, or
+    // at whole canvas units without one), are those of a segment stroked
+    // before by the same StitchStrokes, either way round and with the same
+    // pen, is left out; but not a stitch shorter than four steps of minStep,
+    // nor one alone between two stitches of its run that are drawn. The index
+    // of stroked segments has a bounded size: past it, a segment stroked long
+    // before may be stroked again.
     bool coveredOnce = false;
 };
 
@@ -116,7 +122,10 @@ public:
 private:
     class Covered;
 
-    bool coveredBefore(std::int64_t index, std::size_t pen);
+    bool coveredBefore(QPointF from, QPointF to, std::size_t pen);
+    void strokeLongJump(QPointF from, QPointF to);
+    void strokeStitch(QPointF from, QPointF to, std::size_t entry);
+    void batchStitch(const QLineF& line, std::size_t entry);
 
     const StitchDrawing& drawing_;
     QPainter& painter_;
@@ -128,6 +137,7 @@ private:
     std::vector<QLineF> batch_;
     std::size_t batchEntry_ = 0;
     std::unique_ptr<Covered> covered_;  // with style.coveredOnce: the segments stroked so far
+    std::optional<QLineF> held_;        // a repeat that stays if the run goes on from its end
 };
 
 }  // namespace loomvane

@@ -53,14 +53,20 @@ public:
         std::uint64_t hash = 0;    // of the standardized absolute path
     };
 
-    // A dropped item, as given, and its standardized absolute path.
+    // A dropped item, as given, and its standardized absolute path: links and
+    // ".." resolved as the file system does (a link followed by ".." leads
+    // beside the link's target, not back beside the link), where it can.
     std::uint32_t addItem(const fs::path& path) {
         std::error_code error;
         fs::path absolute = fs::absolute(path, error);
         if (error) {
             absolute = path;
         }
-        std::string standard = absolute.lexically_normal().native();
+        fs::path resolved = fs::weakly_canonical(absolute, error);
+        if (error) {
+            resolved = absolute.lexically_normal();
+        }
+        std::string standard = resolved.native();
         if (standard.size() > 1 && standard.back() == '/') {
             standard.pop_back();
         }
@@ -101,8 +107,8 @@ public:
         return "/";
     }
 
-    // The standardized absolute path, the identity that keeps a file from
-    // being read twice in one import.
+    // The standardized absolute path: what first keeps a file from being read
+    // twice in one import, before its identity on the file system does.
     std::string standardPath(std::uint32_t index) const {
         std::vector<std::uint32_t> chain = chainTo(index);
         std::string path = items_[nodes_[chain.front()].item];

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -43,25 +45,64 @@ private:
     std::int64_t found_ = 0;
 };
 
+// What the file system says of a file (a link is followed): who it is, and
+// whether it is a regular file under the size limit and how large.
+struct FileFacts {
+    FileIdentity identity;
+    bool designSized = false;
+    std::size_t size = 0;
+};
+
+// The facts of `name` in `folder`, or of the open file `folder` when `name` is "".
+std::optional<FileFacts> factsOf(int folder, const char* name) {
+    struct ::statx info {};
+    const int flags = (*name == '\0' ? AT_EMPTY_PATH : 0) | AT_STATX_SYNC_AS_STAT;
+    if (::statx(folder, name, flags, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME, &info) != 0) {
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.identity.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+    facts.identity.inode = info.stx_ino;
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        // Wraps rather than overflows for a time the file system should never hold.
+        facts.identity.bornNs = static_cast<std::int64_t>(
+            static_cast<std::uint64_t>(info.stx_btime.tv_sec) * 1'000'000'000u + info.stx_btime.tv_nsec);
+    }
+    facts.designSized = S_ISREG(info.stx_mode) && info.stx_size < kDesignFileLimitBytes;
+    facts.size = static_cast<std::size_t>(info.stx_size);
+    return facts;
+}
+
+// The files met so far in one import, by identity.
+using SeenFiles = std::set<FileIdentity>;
+
+enum class Reading { read, unreadable, repeated };
+
 // The whole content of the regular file `name` in the folder `folder` (a link
-// is followed), or nothing. What the file system says before opening decides:
-// folders, pipes, devices and files from the size limit on are never opened
-// (opening a pipe would wait for a writer). The open file is checked again, in
-// case it was replaced since.
-bool readWholeFile(int folder, const char* name, std::vector<std::uint8_t>& bytes) {
-    struct ::stat info {};
-    const auto acceptable = [&info] {
-        return S_ISREG(info.st_mode) && info.st_size >= 0 &&
-               static_cast<std::uint64_t>(info.st_size) < kDesignFileLimitBytes;
-    };
-    if (::fstatat(folder, name, &info, 0) != 0 || !acceptable()) {
-        return false;
+// is followed), and its identity. What the file system says before opening
+// decides: a file met before in this import under another path (`seen`, when
+// given) is a repeat, and folders, pipes, devices and files from the size
+// limit on are never opened (opening a pipe would wait for a writer). The open
+// file is checked again, in case it was replaced since.
+Reading readWholeFile(int folder, const char* name, SeenFiles* seen, std::vector<std::uint8_t>& bytes,
+                      FileIdentity& identity) {
+    const std::optional<FileFacts> named = factsOf(folder, name);
+    if (!named) {
+        return Reading::unreadable;
+    }
+    if (seen != nullptr && !seen->insert(named->identity).second) {
+        return Reading::repeated;
+    }
+    if (!named->designSized) {
+        return Reading::unreadable;
     }
     const Descriptor fd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !acceptable()) {
-        return false;
+    const std::optional<FileFacts> opened = fd.get() < 0 ? std::nullopt : factsOf(fd.get(), "");
+    if (!opened || !opened->designSized) {
+        return Reading::unreadable;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    identity = opened->identity;
+    const std::size_t size = opened->size;
     bytes.resize(size);
     std::size_t filled = 0;
     while (filled < size) {
@@ -71,11 +112,11 @@ bool readWholeFile(int folder, const char* name, std::vector<std::uint8_t>& byte
         } else if (got == 0) {
             break;  // the file shrank since: what was read is all there is
         } else if (errno != EINTR) {
-            return false;
+            return Reading::unreadable;
         }
     }
     bytes.resize(filled);
-    return true;
+    return Reading::read;
 }
 
 // A design's name: its file name as UTF-8, bytes that are not UTF-8 shown as U+FFFD.
@@ -84,22 +125,26 @@ std::string displayName(std::string_view fileName) {
 }
 
 // The design with its figures, gathered here on the reading thread; null when
-// unreadable. `source` is the file's standardized path, made only once the
-// design was read.
-SharedDesign readDesign(int folder, const char* path, std::string_view fileName, std::vector<std::uint8_t>& buffer,
-                        const std::function<std::string()>& source) {
-    if (!readWholeFile(folder, path, buffer)) {
+// unreadable or a repeat (then `repeated`). `source` is the file's path, made
+// only once the design was read.
+SharedDesign readDesign(int folder, const char* path, std::string_view fileName, SeenFiles* seen,
+                        std::vector<std::uint8_t>& buffer, const std::function<std::string()>& source, bool& repeated) {
+    FileIdentity identity;
+    const Reading reading = readWholeFile(folder, path, seen, buffer, identity);
+    repeated = reading == Reading::repeated;
+    if (reading != Reading::read) {
         return nullptr;
     }
     try {
         Design design = Design::read(buffer, displayName(fileName));
-        return queued(std::move(design), source());
+        return queued(std::move(design), source(), identity);
     } catch (const JobError&) {
         return nullptr;
     }
 }
 
-// Identity of a candidate within one import: its standardized absolute path.
+// A candidate's path within one import, the first filter for files met twice:
+// its absolute path with the links and ".." of its item resolved.
 struct SamePath {
     const Tree* tree;
     std::size_t operator()(std::uint32_t node) const { return static_cast<std::size_t>((*tree)[node].hash); }
@@ -164,29 +209,33 @@ ImportResult readDesigns(const std::vector<fs::path>& paths, QPromise<ImportResu
     std::uint32_t openFolderNode = kNone;
     Descriptor openFolderFd;
     std::vector<std::uint8_t> buffer;
+    // Paths that differ can still reach one file: through a link, a hard link
+    // or ".." after a link. The file is read once, at its first path.
+    SeenFiles seenFiles;
     for (const std::uint32_t candidate : toRead) {
         if (promise.isCanceled()) {
             return result;
         }
         const std::uint32_t folder = tree[candidate].parent;
+        const auto source = [&] { return tree.standardPath(candidate); };
         SharedDesign design;
+        bool repeated = false;
         if (folder == kNone) {
             const fs::path& path = paths[tree[candidate].item];
-            design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer,
-                                [&] { return tree.standardPath(candidate); });
+            design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), &seenFiles, buffer, source, repeated);
         } else {
             if (folder != openFolderNode) {
                 openFolderFd = detail::openFolder(tree, folder);
                 openFolderNode = folder;
             }
             if (openFolderFd.get() >= 0) {
-                design = readDesign(openFolderFd.get(), tree.name(candidate), tree.rawName(candidate), buffer,
-                                    [&] { return tree.standardPath(candidate); });
+                design = readDesign(openFolderFd.get(), tree.name(candidate), tree.rawName(candidate), &seenFiles,
+                                    buffer, source, repeated);
             }
         }
         if (design) {
             result.designs.push_back(std::move(design));
-        } else {
+        } else if (!repeated) {
             ++result.failed;
         }
         promise.setProgressValue(++read);
@@ -211,7 +260,9 @@ std::vector<SharedDesign> readSamples(const QStringList& folders) {
                 const fs::path absolute = fs::absolute(path, error);
                 return (error ? path : absolute).lexically_normal().native();
             };
-            if (SharedDesign design = readDesign(AT_FDCWD, path.c_str(), path.filename().native(), buffer, source)) {
+            bool repeated = false;
+            if (SharedDesign design =
+                    readDesign(AT_FDCWD, path.c_str(), path.filename().native(), nullptr, buffer, source, repeated)) {
                 samples.push_back(std::move(design));
                 break;
             }

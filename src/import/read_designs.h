@@ -21,7 +21,10 @@ struct ImportResult {
 
 // Expands each folder into every file below it (hidden items and links to
 // folders left out), sorts each item's candidates by path, keeps the design
-// files (isDesignFileName) not seen before in this import and reads them one after another.
+// files (isDesignFileName) not seen before in this import and reads them one
+// after another. A file met again under another path (a link, a hard link, a
+// folder reached through a link) is a repeat, left out without being counted;
+// each design carries its file's identity (FileIdentity).
 // All folders are walked before the first file is read; the walk keeps only
 // the folders and the entries named like a design, so its memory grows with
 // those. A file is refused from what the file system says of it (not a

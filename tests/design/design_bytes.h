@@ -101,7 +101,7 @@ inline Bytes pecFile(const Bytes& stream) {
     return bytes;
 }
 
-inline constexpr std::size_t kJefStitchOffset = 16;
+inline constexpr std::size_t kJefStitchOffset = 116;  // right after the fixed header
 
 inline void appendBigEndian(Bytes& out, std::uint64_t value, int count) {
     for (int i = count - 1; i >= 0; --i) {

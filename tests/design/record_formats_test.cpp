@@ -325,8 +325,17 @@ TEST(PecFile, NeedsItsMagicAndASection) {
     EXPECT_EQ(readFailure(Bytes{'#', 'P', 'E', 'C', '0', '0', '0', '1', 'L', 'A', ':'}, "a.pec"), kMissingPec);
 }
 
-TEST(JefFile, StitchOffsetMustLieInTheFile) {
-    EXPECT_EQ(readFailure(Bytes{16, 0, 0}, "a.jef"), kUnsupported);
+TEST(JefFile, StitchOffsetMustLieInTheFilePastItsHeader) {
+    EXPECT_EQ(readFailure(Bytes{116, 0, 0}, "a.jef"), kUnsupported);
+    // An offset into the header, the offset's own four bytes included, would
+    // read the header as stitches.
+    for (const std::uint8_t offset : {0, 2, 4, 115}) {
+        Bytes bytes = designFile("jef", {0x0A, 0x0A, 0x80, 0x10});
+        bytes[0] = offset;
+        EXPECT_EQ(readFailure(bytes, "a.jef"), kUnsupported) << int{offset};
+    }
+    EXPECT_EQ(readFailure(Bytes{0x00, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x80, 0x10}, "a.jef"), kUnsupported);
+    expectSteps(Design::read(designFile("jef", {0x0A, 0x0A, 0x80, 0x10}), "a.jef"), {{10, -10, false, 0}});
     Bytes bytes = designFile("jef", {0x01, 0x01, 0x80, 0x10});
     bytes[0] = static_cast<std::uint8_t>(bytes.size() + 1);
     EXPECT_EQ(readFailure(bytes, "a.jef"), kUnsupported);

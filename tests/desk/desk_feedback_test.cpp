@@ -1,7 +1,7 @@
 // What the window tells the operator: the status line on one line where the
 // text fits, quote lines that are never cut off, the import's progress and
-// its Cancel, the dialogs' folders, and an import icon that reads under any
-// palette.
+// its Cancel, the dialogs' folders, and import and add icons that read under
+// any palette.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -280,31 +280,35 @@ TEST(DialogFolders, EachDialogOpensWhereItWasLastUsedWhileTheWindowLives) {
     EXPECT_TRUE(other.saveFolder().isEmpty());
 }
 
-// ---- the import icon
+// ---- the import and add icons
 
-TEST(ImportIcon, ThePlusReadsUnderLightAndDarkPalettes) {
+TEST(ButtonIcons, ThePlusReadsUnderLightAndDarkPalettes) {
     struct Theme {
         const char* name;
         QColor ink, button;
     };
     const Theme themes[] = {{"light", QColor(20, 20, 20), QColor(239, 239, 239)},
                             {"dark", QColor(240, 240, 240), QColor(53, 53, 53)}};
-    for (const Theme& theme : themes) {
-        SCOPED_TRACE(theme.name);
-        QImage drawn(48, 48, QImage::Format_ARGB32);
-        drawn.fill(theme.button);
-        QPainter painter(&drawn);
-        folderPlusIcon(theme.ink).paint(&painter, QRect(0, 0, 48, 48));
-        painter.end();
-        // The badge's centre (17.5, 16.5 on a 24-unit grid) is on the plus;
-        // (20.5, 19.5) is on the badge beside it.
-        const QColor plus = drawn.pixelColor(35, 33);
-        const QColor badge = drawn.pixelColor(41, 39);
-        const auto distance = [](const QColor& a, const QColor& b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-        };
-        EXPECT_LT(distance(badge, theme.ink), 60);
-        EXPECT_GT(distance(plus, badge), 300) << "the plus stands out from the badge";
+    const std::pair<const char*, QIcon (*)(const QColor&)> icons[] = {{"import", folderPlusIcon},
+                                                                      {"add", sheetsPlusIcon}};
+    for (const auto& [iconName, icon] : icons) {
+        for (const Theme& theme : themes) {
+            SCOPED_TRACE(std::string(iconName) + ", " + theme.name);
+            QImage drawn(48, 48, QImage::Format_ARGB32);
+            drawn.fill(theme.button);
+            QPainter painter(&drawn);
+            icon(theme.ink).paint(&painter, QRect(0, 0, 48, 48));
+            painter.end();
+            // The badge's centre (17.5, 16.5 on a 24-unit grid) is on the plus;
+            // (20.5, 19.5) is on the badge beside it.
+            const QColor plus = drawn.pixelColor(35, 33);
+            const QColor badge = drawn.pixelColor(41, 39);
+            const auto distance = [](const QColor& a, const QColor& b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            };
+            EXPECT_LT(distance(badge, theme.ink), 60);
+            EXPECT_GT(distance(plus, badge), 300) << "the plus stands out from the badge";
+        }
     }
 }
 

@@ -85,6 +85,7 @@ TEST(Hoopboard, FrameShowsTitleButtonCaptionAndHint) {
     EXPECT_GE(board.minimumHeight(), board.layout()->totalMinimumSize().height());
     EXPECT_EQ(board.importButton()->text(), QString::fromUtf8("Import designs\u2026"));
     EXPECT_FALSE(board.importButton()->icon().isNull());
+    EXPECT_FALSE(board.addButton()->icon().isNull());
     const auto labels = board.findChildren<QLabel*>();
     QStringList texts;
     for (const QLabel* label : labels) {
@@ -163,7 +164,7 @@ TEST(Hoopboard, CountsSizeLineAndQuoteComeFromTheFiguresGatheredAtImport) {
     gathered.colors = designs[1]->design.colors;
     gathered.maxX = 846;
     gathered.maxY = 510;
-    designs[1] = std::make_shared<const QueuedDesign>(QueuedDesign{designs[1]->design, gathered, {}});
+    designs[1] = std::make_shared<const QueuedDesign>(QueuedDesign{designs[1]->design, gathered, {}, {}});
     b.board.state().applyImport(ImportResult{std::move(designs), 0});
     b.board.state().chooseJob(b.board.state().jobs()[1].id);
 
@@ -376,6 +377,28 @@ TEST(StatusLine, FooterStatusFollowsTheState) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
     EXPECT_LE(b.board.statusLine()->width(), 1090 - 2 * 22);
+}
+
+// The window's own dialog says what it chooses for, in its title and on its
+// button. Each dialog is cancelled as soon as it shows.
+TEST(Chooser, TheImportAndAddButtonsDialogsSayWhatTheyAreFor) {
+    Hoopboard board;
+    board.setSampleFolders({});
+    std::vector<std::pair<QString, QString>> shown;  // title, accept button
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown.emplace_back(dialog->windowTitle(), dialog->labelText(QFileDialog::Accept));
+            dialog->reject();
+        }
+    });
+    poll.start();
+    board.importButton()->click();
+    board.addButton()->click();
+    poll.stop();
+    EXPECT_EQ(shown, (std::vector<std::pair<QString, QString>>{{"Import designs", "Import"}, {"Add designs", "Add"}}));
+    EXPECT_TRUE(board.state().jobs().empty());
 }
 
 TEST(Chooser, TakesSelectedFilesAndFoldersTogether) {

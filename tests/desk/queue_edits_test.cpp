@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 added \u00B7 0 already queued \u00B7 1 unreadable"},
         Sequence{"FilesAlreadyQueuedAreNotAddedAgain", {"add one/b.dst", "add one"},
                  {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "0 added \u00B7 4 already queued \u00B7 0 unreadable"},
+        Sequence{"FilesQueuedAreNotAddedAgainThroughALinkOrAHardLink", {"add links"},
+                 {"a.dst", "b.dst", "c.dst", "d.dst"}, "a.dst", "0 added \u00B7 2 already queued \u00B7 0 unreadable"},
         Sequence{"RemoveMakesTheNextRowCurrent", {"choose b.dst", "remove"}, {"a.dst", "c.dst", "d.dst"}, "c.dst",
                  "Removed \u2068b.dst\u2069 \u00B7 Ctrl+Z puts it back"},
         Sequence{"RemoveAtTheEndMakesThePreviousRowCurrent", {"choose d.dst", "remove"},

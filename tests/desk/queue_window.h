@@ -24,7 +24,7 @@ inline QString qtPath(const std::filesystem::path& path) {
 }
 
 // Two folders of designs, as a day's orders come: "one" holds a to d, "two"
-// holds e, f and a damaged file.
+// holds e, f and a damaged file; "links" holds a link to a and a hard link to b.
 struct Orders {
     TemporaryFolder root;
     Orders() {
@@ -34,6 +34,9 @@ struct Orders {
         }
         writeFile(root / "two/f.pes", pesBytes());
         writeFile(root / "two/x.dst", damagedBytes());
+        std::filesystem::create_directories(root / "links");
+        std::filesystem::create_symlink("../one/a.dst", root / "links/a link.dst");
+        std::filesystem::create_hard_link(root / "one/b.dst", root / "links/b again.dst");
     }
     QString operator()(const char* item) const { return qtPath(root / item); }
 };

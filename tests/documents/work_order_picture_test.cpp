@@ -331,7 +331,7 @@ Design passesOf(std::vector<std::pair<std::int64_t, std::int64_t>> stitchesAndLo
 }
 
 TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
-    const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {3, 1}, {0, 2}})});
+    const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {1, 1}, {0, 2}})});
     const std::vector<TextLine> rows = keyRows(reading, 0);
     // Rows squeezed into their column read back with narrower gaps between
     // their words: the words are compared, and the one row at its natural
@@ -343,7 +343,7 @@ TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
     EXPECT_EQ(words, (std::vector<std::string>{
                          "Pass 1 5 stitches",
                          "Pass 2 10000 stitches 100 long jumps",
-                         "Pass 3 3 stitches 1 long jump",
+                         "Pass 3 1 stitch 1 long jump",
                          "Pass 4 0 stitches 2 long jumps",
                      }));
     ASSERT_FALSE(rows.empty());
@@ -422,6 +422,23 @@ TEST(WorkOrderPicture, DesignAtTheOriginAloneIsTrueSizeAndEmpty) {
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "50 mm", "Needle", "Pass 1   2 stitches",
                                                "Pass 2   0 stitches", "Scale 1:1"}));
     EXPECT_EQ(inkInBox(reading.render(0, kDpi)).pixels, 0);
+}
+
+// Long jumps forth and back, the needle 0.1 mm higher after each way back:
+// no two are equal, but on the page's grid most are, and the page stays
+// within a few times the size of a real one.
+TEST(WorkOrderPicture, LongJumpsThatAlmostRepeatMakeAPageOfTheUsualSize) {
+    Design design("Almost.dst");
+    design.add(1, 1, false);
+    for (int i = 0; i < 200'000; ++i) {
+        design.add(i % 2 == 0 ? 121 : -121, i % 2 == 0 ? 121 : -120, true);
+    }
+    const auto pageBytes = [](const Design& d) {
+        return JobExports::make(jobsFor(queued(std::vector<Design>{d})), RunPlan{}, true).size();
+    };
+    const qsizetype usual = pageBytes(threePassBadge());
+    const qsizetype almost = pageBytes(design);
+    EXPECT_LT(almost, 5 * usual);
 }
 
 // --- Names in any script -----------------------------------------------------

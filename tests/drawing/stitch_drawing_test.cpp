@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "drawing/paint_helpers.h"
@@ -293,10 +296,15 @@ TEST(StitchDrawingDevice, PaintsAtTwiceThePixelDensity) {
 }
 // --- On paper ----------------------------------------------------------------
 
-// A paint device that counts the straight pieces of line handed to it.
-class SegmentCounter : public QPaintDevice {
+// A paint device that keeps what is handed to it: pens as "P colour width",
+// the pieces of line as "M x y" (a start) and "L x y", in painter units.
+class Paper : public QPaintDevice {
 public:
-    int segments() const { return engine_.segments; }
+    const std::vector<std::string>& trace() const { return engine_.trace; }
+    int segments() const {
+        return static_cast<int>(std::count_if(engine_.trace.begin(), engine_.trace.end(),
+                                              [](const std::string& entry) { return entry.front() == 'L'; }));
+    }
     QPaintEngine* paintEngine() const override { return &engine_; }
 
 protected:
@@ -322,29 +330,68 @@ private:
         Engine() : QPaintEngine(AllFeatures) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawLines(const QLineF*, int count) override { segments += count; }
-        void drawPath(const QPainterPath& path) override {
-            for (int i = 0; i < path.elementCount(); ++i) {
-                segments += path.elementAt(i).isLineTo() ? 1 : 0;
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyPen) {
+                trace.push_back("P " + state.pen().color().name().toStdString() + " " +
+                                std::to_string(state.pen().widthF()));
             }
         }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawLines(const QLineF* lines, int count) override {
+            for (int i = 0; i < count; ++i) {
+                point('M', lines[i].p1());
+                point('L', lines[i].p2());
+            }
+        }
+        void drawPath(const QPainterPath& path) override {
+            for (int i = 0; i < path.elementCount(); ++i) {
+                point(path.elementAt(i).isLineTo() ? 'L' : 'M', path.elementAt(i));
+            }
+        }
+        void point(char kind, QPointF p) {
+            std::string entry(1, kind);
+            for (const double v : {p.x(), p.y()}) {
+                entry += ' ';
+                entry += std::to_string(v);
+            }
+            trace.push_back(std::move(entry));
+        }
         Type type() const override { return User; }
-        int segments = 0;
+        std::vector<std::string> trace;
     };
     mutable Engine engine_;
 };
 
-int segmentsOnPaper(const Design& design, bool coveredOnce) {
-    SegmentCounter paper;
+// The thread as a work order puts it on paper, `scale` points per 0.1 mm.
+constexpr StitchStyle kPaper{.penScale = 0.5, .runsAsPaths = true, .minStep = 0.12, .grid = 0.1};
+
+void paintOnPaper(Paper& paper, const Design& design, StitchStyle style, double scale = 1.0) {
     QPainter painter(&paper);
-    const StitchFit fit = placeDesign(design.bounds(), 1.0, QPointF(500, 500));
-    const StitchStyle style{.penScale = 0.5, .runsAsPaths = true, .coveredOnce = coveredOnce};
+    const StitchFit fit = placeDesign(design.bounds(), scale, QPointF(500, 500));
     StitchDrawing{design, -1, 1.0}.paintMovements(painter, fit, 0, static_cast<std::int64_t>(design.moves.size()),
                                                   fit.map(0, 0), style);
-    painter.end();
+}
+
+int segmentsOnPaper(const Design& design, bool coveredOnce) {
+    Paper paper;
+    paintOnPaper(paper, design, {.penScale = 0.5, .runsAsPaths = true, .coveredOnce = coveredOnce});
     return paper.segments();
+}
+
+// A closed outline of `stitches` steps of 1 mm around a square, sewn twice.
+Design outlineTwice(int stitches) {
+    Design design{"outline.dst"};
+    const int side = stitches / 4;
+    const std::int64_t length = std::int64_t{side} * 10;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < stitches; ++i) {
+            const std::int64_t along = (i % side + 1) * 10;
+            const std::int64_t x = i < side ? along : i < 2 * side ? length : i < 3 * side ? length - along : 0;
+            const std::int64_t y = i < side ? 0 : i < 2 * side ? along : i < 3 * side ? length : length - along;
+            design.moves.push_back(stitchAt(x, y));
+        }
+    }
+    return design;
 }
 
 TEST(StitchDrawingOnPaper, ASegmentAlreadyOnThePageWithTheSamePenIsLeftOut) {
@@ -368,10 +415,91 @@ TEST(StitchDrawingOnPaper, ASegmentAlreadyOnThePageWithTheSamePenIsLeftOut) {
         {"back in another colour", forthAndBack(3, false, 1), 2, 6},
         {"a stitch along a long jump", Design{"d.dst", {jumpAt(300, 100, 31.6), stitchAt(0, 0), stitchAt(300, 100)}}, 2, 3},
         {"a path that never repeats", Design{"d.dst", {stitchAt(10, 0), stitchAt(10, 10), stitchAt(0, 10), stitchAt(0, 0)}}, 4, 4},
+        {"a repeat alone within a run stays in it",
+         Design{"d.dst", {stitchAt(300, 100), stitchAt(0, 0), stitchAt(0, 200)}}, 3, 3},
+        {"a repeat before a stitch of another pass is left out",
+         Design{"d.dst", {stitchAt(300, 100, 0), stitchAt(0, 0, 0), stitchAt(0, 200, 1)}, 2}, 2, 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(segmentsOnPaper(c.design, true), c.covered) << c.what;
         EXPECT_EQ(segmentsOnPaper(c.design, false), c.all) << c.what;
+    }
+}
+
+// The index of segments has a bound, and past it a segment may be stroked
+// again; a design's worth of them is found but for a few that share a place
+// in the index.
+TEST(StitchDrawingOnPaper, AnOutlineSewnAgainAfter20000StitchesIsLeftOut) {
+    const Design design = outlineTwice(20'000);
+    EXPECT_EQ(segmentsOnPaper(design, false), 40'000);
+    EXPECT_GE(segmentsOnPaper(design, true), 20'000);
+    EXPECT_LE(segmentsOnPaper(design, true), 20'020);
+}
+
+// Forth along (300, 300) and back, `times` times, the needle climbing 0.1 mm
+// on each way back: no two segments have the same end points.
+Design almostForthAndBack(int times, bool jumps) {
+    Design design{"d.dst"};
+    for (std::int64_t i = 0; i < times; ++i) {
+        design.moves.push_back({300, 300 + i, 0, jumps, 42.4});
+        design.moves.push_back({0, i + 1, 0, jumps, 42.4});
+    }
+    return design;
+}
+
+// At 0.01 point per 0.1 mm ten steps of the climb share a cell of the 0.1 pt
+// grid: there the segments are equal, and each is on the page once. Before
+// being compared long jumps are put on that grid, as stitches are.
+TEST(StitchDrawingOnPaper, SegmentsTheGridMakesEqualAreOnThePageOnce) {
+    for (const bool jumps : {true, false}) {
+        SCOPED_TRACE(jumps ? "long jumps" : "stitches");
+        const Design design = almostForthAndBack(1000, jumps);
+        Paper all, once;
+        paintOnPaper(all, design, kPaper, 0.01);
+        StitchStyle covered = kPaper;
+        covered.coveredOnce = true;
+        paintOnPaper(once, design, covered, 0.01);
+        EXPECT_EQ(all.segments(), 2000);
+        // The climb of 100 cells, each way.
+        EXPECT_LE(once.segments(), 2 * 101);
+        EXPECT_GE(once.segments(), 2 * 99);
+    }
+}
+
+// A long jump shorter than a cell of the grid is not drawn.
+TEST(StitchDrawingOnPaper, LongJumpWithinOneCellOfTheGridIsLeftOut) {
+    const Design design{"d.dst", {jumpAt(4, 0, 3.6), stitchAt(104, 0), jumpAt(1000, 0, 89.6)}};
+    Paper paper;
+    paintOnPaper(paper, design, kPaper, 0.01);
+    EXPECT_EQ(paper.segments(), 2);  // the stitch (1 point) and the last jump; 0.04 point is no line
+}
+
+// A walk that never comes back, x growing by more than a cell at every step:
+// with nothing to leave out, the check changes nothing on the paper.
+TEST(StitchDrawingOnPaper, WithoutRepeatsThePaperIsTheSameWithTheCheck) {
+    Design design{"walk.dst", {}, 3};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(high - low + 1));
+    };
+    std::int64_t x = 0, y = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        const bool longJump = i % 97 == 0;
+        const bool shortJump = i % 89 == 0;
+        x += longJump ? 200 : next(4, 40);
+        y += next(-40, 40);
+        design.moves.push_back({x, y, i / 7000, longJump || shortJump, longJump ? 20.0 : 1.0});
+    }
+    for (const double scale : {72.0 / 254.0, 0.02}) {
+        SCOPED_TRACE(scale);
+        Paper all, once;
+        paintOnPaper(all, design, kPaper, scale);
+        StitchStyle covered = kPaper;
+        covered.coveredOnce = true;
+        paintOnPaper(once, design, covered, scale);
+        EXPECT_GT(all.segments(), 1000);
+        EXPECT_EQ(once.trace(), all.trace());
     }
 }
 

@@ -25,12 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
 
-enum class Kind { Dst, Pes, Damaged, Text, Folder, Pipe, Link };
+enum class Kind { Dst, Pes, Damaged, Text, Folder, Pipe, Link, HardLink };
 
 struct Entry {
     std::string path;    // relative to the temporary folder
     Kind kind;
-    std::string target;  // links only, as written into the link
+    std::string target;  // links: as written into the link; hard links: relative to the temporary folder
 };
 
 struct ImportCase {
@@ -55,6 +55,7 @@ void build(const TemporaryFolder& folder, const std::vector<Entry>& tree) {
         case Kind::Folder: fs::create_directories(path); break;
         case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; break;
         case Kind::Link: fs::create_symlink(entry.target, path); break;
+        case Kind::HardLink: fs::create_hard_link(folder / entry.target, path); break;
         }
     }
 }
@@ -133,8 +134,24 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReadDesigns, ::testing::Values(
         {{"in/gone.dst", Kind::Link, "nowhere.dst"}, {"in/y.dst", Kind::Dst, ""}},
         {"in"}, {"y.dst"}, 1},
     ImportCase{"a link to a file is read through",
-        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Link, "a.dst"}},
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Link, "../elsewhere/c.dst"}, {"elsewhere/c.dst", Kind::Dst, ""}},
         {"in"}, {"a.dst", "b.dst"}, 0},
+    ImportCase{"a link to a file read before: the file is read once",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Link, "a.dst"}},
+        {"in"}, {"a.dst"}, 0},
+    ImportCase{"a hard link to a file read before: the file is read once",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::HardLink, "in/a.dst"}},
+        {"in"}, {"a.dst"}, 0},
+    ImportCase{"a folder and a link to it: each file once",
+        {{"in/a.dst", Kind::Dst, ""}, {"in/b.pes", Kind::Pes, ""}, {"alias", Kind::Link, "in"}},
+        {"in", "alias", "alias/b.pes"}, {"a.dst", "b.pes"}, 0},
+    ImportCase{"a damaged file and a link to it: unreadable once",
+        {{"in/x.dst", Kind::Damaged, ""}, {"in/y.dst", Kind::Link, "x.dst"}},
+        {"in"}, {}, 1},
+    ImportCase{"through a link then \"..\": the file beside the link's target, not beside the link",
+        {{"in/a.dst", Kind::Damaged, ""}, {"in/sub", Kind::Folder, ""}, {"up", Kind::Link, "in/sub"},
+         {"a.dst", Kind::Dst, ""}},
+        {"in/a.dst", "up/../a.dst", "a.dst"}, {"a.dst"}, 1},
     ImportCase{"links to folders are not followed: no loop through a parent",
         {{"in/a.dst", Kind::Dst, ""}, {"in/up", Kind::Link, ".."}, {"in/here", Kind::Link, "."},
          {"in/self", Kind::Link, "self"}, {"other/b.dst", Kind::Dst, ""}, {"in/other", Kind::Link, "../other"}},
@@ -175,15 +192,40 @@ TEST(ReadDesigns, NonAsciiPathsSortInCodePointOrderAfterComposition) {
 
 TEST(ReadDesigns, EachDesignKeepsTheStandardizedPathItWasReadFrom) {
     // The same file reached from a folder and through "..": one design, whose
-    // source is the path with the dots resolved.
+    // source is the path with the dots resolved; a link in the chosen item is
+    // resolved too.
     const TemporaryFolder folder;
-    build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/sub/b.pes", Kind::Pes, ""}});
-    const ImportResult result =
-        readDesigns({qtPath(folder / "in/sub/../a.dst"), qtPath(folder / "in/"), qtPath(folder / "in/sub/./b.pes")});
+    build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/sub/b.pes", Kind::Pes, ""}, {"alias", Kind::Link, "in/sub"}});
+    const ImportResult result = readDesigns(
+        {qtPath(folder / "in/sub/../a.dst"), qtPath(folder / "in/"), qtPath(folder / "in/sub/./b.pes")});
     ASSERT_EQ(namesOf(result), (std::vector<std::string>{"a.dst", "b.pes"}));
-    const fs::path in = fs::absolute(folder / "in").lexically_normal();
+    const fs::path in = fs::canonical(folder / "in");
     EXPECT_EQ(result.designs[0]->source, (in / "a.dst").native());
     EXPECT_EQ(result.designs[1]->source, (in / "sub/b.pes").native());
+    const ImportResult throughLink = readDesigns({qtPath(folder / "alias/b.pes")});
+    ASSERT_EQ(throughLink.designs.size(), 1u);
+    EXPECT_EQ(throughLink.designs[0]->source, (in / "sub/b.pes").native());
+}
+
+// What keeps a file from entering the queue twice: the file system's identity
+// of the file, the same through a link to it or to its folder, a hard link or
+// ".." after a link, and another for another file.
+TEST(ReadDesigns, EachDesignCarriesTheIdentityOfItsFileWhateverPathReachedIt) {
+    const TemporaryFolder folder;
+    build(folder, {{"in/a.dst", Kind::Dst, ""}, {"in/b.dst", Kind::Dst, ""}, {"in/sub", Kind::Folder, ""},
+                   {"link.dst", Kind::Link, "in/a.dst"}, {"hard.dst", Kind::HardLink, "in/a.dst"},
+                   {"alias", Kind::Link, "in"}, {"up", Kind::Link, "in/sub"}});
+    const auto fileOf = [&](const char* path) {
+        const ImportResult result = readDesigns({qtPath(folder / path)});
+        return result.designs.size() == 1 ? result.designs[0]->file : FileIdentity{};
+    };
+    const FileIdentity a = fileOf("in/a.dst");
+    EXPECT_TRUE(a.known());
+    for (const char* path : {"link.dst", "hard.dst", "alias/a.dst", "up/../a.dst"}) {
+        EXPECT_EQ(fileOf(path), a) << path;
+    }
+    EXPECT_TRUE(fileOf("in/b.dst").known());
+    EXPECT_NE(fileOf("in/b.dst"), a);
 }
 
 TEST(ReadDesigns, FilesFromTheSizeLimitOnAreUnreadable) {
