@@ -166,12 +166,12 @@ void DeskController::enableCommands() {
 // ---- import
 
 QString importProgressText(std::int64_t found, std::int64_t total, std::int64_t read) {
+    const auto files = [](std::int64_t count) { return count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"); };
     if (total < 0) {
-        return QStringLiteral("Looking for designs\u2026 ") + QString::fromStdString(text::integer(found)) +
-               QStringLiteral(" files");
+        return QStringLiteral("Looking for designs\u2026 ") + QString::fromStdString(text::integer(found)) + files(found);
     }
     return QStringLiteral("Reading ") + QString::fromStdString(text::integer(read)) + QStringLiteral(" of ") +
-           QString::fromStdString(text::integer(total)) + QStringLiteral(" files\u2026");
+           QString::fromStdString(text::integer(total)) + files(total) + QStringLiteral("\u2026");
 }
 
 std::vector<std::filesystem::path> DeskController::chooseItems(bool adding) const {

@@ -126,6 +126,8 @@ TEST(ImportProgress, TextsForTheWalkAndTheReading) {
     EXPECT_EQ(importProgressText(0, -1, 0), QString::fromUtf8("Looking for designs\u2026 0 files"));
     EXPECT_EQ(importProgressText(2300, 1511, 340), QString::fromUtf8("Reading 340 of 1511 files\u2026"));
     EXPECT_EQ(importProgressText(12, 0, 0), QString::fromUtf8("Reading 0 of 0 files\u2026"));
+    EXPECT_EQ(importProgressText(1, -1, 0), QString::fromUtf8("Looking for designs\u2026 1 file"));
+    EXPECT_EQ(importProgressText(1, 1, 1), QString::fromUtf8("Reading 1 of 1 file\u2026"));
 }
 
 TEST(ImportProgress, TheFooterShowsProgressAndCancelLeavesEverythingAsItWas) {

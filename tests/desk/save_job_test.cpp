@@ -10,6 +10,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "desk/design_files.h"
 #include "desk/hoopboard.h"
 #include "desk/document_dialogs.h"
 #include "documents/document_files.h"
@@ -221,6 +222,12 @@ TEST_F(JobExport, TheWindowSavesOnAWorkerTheQueueAsItWasWhileImportsGoOn) {
     EXPECT_FALSE(board.setupPanel()->csvButton()->isEnabled());
     EXPECT_FALSE(board.cancelButton()->isVisible()) << "Cancel stops imports only";
 
+    // An edit meanwhile says what it did after the save, which stays in sight.
+    board.controller()->removeAction()->trigger();
+    EXPECT_EQ(board.state().status(),
+              QString::fromUtf8("Saving Work orders.pdf\u2026 \u00B7 Removed \u2068even.dst\u2069 \u00B7 Ctrl+Z puts it back"));
+    EXPECT_EQ(board.statusLine()->text(), board.state().status());
+
     // A second save is refused; an import is taken and replaces the queue
     // while the worker writes the queue as it was.
     board.exportDocument(DocumentKind::Schedule);
@@ -301,6 +308,38 @@ TEST_F(JobExport, AnImportRunningRefusesTheSave) {
     EXPECT_FALSE(board.saving());
     EXPECT_FALSE(board.setupPanel()->pdfButton()->isEnabled());
     EXPECT_FALSE(board.setupPanel()->csvButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace loomvane
+
+namespace loomvane {
+namespace {
+
+TEST(ApprovalProofSave, TheButtonSavesTheCurrentJobsProofAsOnePage) {
+    QTemporaryDir folder;
+    Hoopboard board;
+    board.setSampleFolders({});
+    board.state().applyImport(ImportResult{testing::designsNamed({"a.dst", "b.dst", "c.dst"}), 0});
+    board.state().chooseJob(board.state().jobs()[1].id);
+    QStringList proposed;
+    std::vector<DocumentKind> kinds;
+    board.setSaveChooser([&](const QString& name, DocumentKind kind) {
+        proposed << name;
+        kinds.push_back(kind);
+        return folder.filePath(QStringLiteral("for Acme"));
+    });
+    EXPECT_EQ(board.setupPanel()->proofButton()->text(), QString::fromUtf8("Approval proof\u2026"));
+    board.setupPanel()->proofButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !board.saving(); }, 20'000));
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("Approval proof.pdf")});
+    EXPECT_EQ(kinds, std::vector<DocumentKind>{DocumentKind::Proof});
+    EXPECT_EQ(board.state().status(), QStringLiteral("Saved for Acme.pdf"));
+    QFile saved(folder.filePath(QStringLiteral("for Acme.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray pdf = saved.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 1);
 }
 
 }  // namespace
