@@ -127,7 +127,8 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     });
     connect(model(), &QAbstractItemModel::modelReset, this, &JobQueueColumn::followCurrent);
     connect(model(), &QAbstractItemModel::dataChanged, this, &JobQueueColumn::followCurrent);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, &JobQueueColumn::followCurrent);
+    // A sort keeps the current row current wherever it went: it is brought into view.
+    connect(model(), &QAbstractItemModel::layoutChanged, this, &JobQueueColumn::revealCurrent);
 
     // The day's totals, read by screen readers as they change.
     totals_->setFont(style::caption());

@@ -88,20 +88,49 @@ void drawRule(QPainter& painter, double y) {
 
 // A detail's value broken into lines of `width` points: the start and length
 // of each line in the value, at word boundaries where it can.
-std::vector<std::pair<qsizetype, qsizetype>> breakIntoLines(QPainter& painter, const QString& value, double width) {
-    QTextLayout layout(value, sheetFont(Face::Regular, 12.0), painter.device());
+using LineRanges = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// The part of `value` from `start` on, `length` long, broken into lines of
+// `width` points at word boundaries where it can.
+void breakAtWords(QPainter& painter, const QString& value, qsizetype start, qsizetype length, double width,
+                  LineRanges& lines) {
+    QTextLayout layout(value.mid(start, length), sheetFont(Face::Regular, 12.0), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    std::vector<std::pair<qsizetype, qsizetype>> lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lines.emplace_back(line.textStart(), line.textLength());
+        lines.emplace_back(start + line.textStart(), line.textLength());
     }
     layout.endLayout();
-    if (lines.empty()) {
-        lines.emplace_back(0, 0);
+}
+
+// A detail's value broken into lines of `width` points: after a " · " where
+// the parts between them fit a line, else at word boundaries.
+LineRanges breakIntoLines(QPainter& painter, const QString& value, double width) {
+    const QFontMetricsF metrics(sheetFont(Face::Regular, 12.0), painter.device());
+    const QString separator = QStringLiteral(" \u00B7 ");
+    LineRanges lines;
+    qsizetype lineStart = 0;  // of the line being filled
+    qsizetype lineEnd = 0;    // its end so far, after a part's " ·"
+    for (qsizetype from = 0; from < value.size();) {
+        const qsizetype found = value.indexOf(separator, from);
+        // The next part with the " ·" that ends it (the space after the dot starts the next line).
+        const qsizetype end = found < 0 ? value.size() : found + separator.size() - 1;
+        if (lineEnd > lineStart && metrics.horizontalAdvance(value.mid(lineStart, end - lineStart)) > width) {
+            lines.emplace_back(lineStart, lineEnd - lineStart);
+            lineStart = from;
+        }
+        lineEnd = end;
+        from = found < 0 ? value.size() : found + separator.size();
+        if (metrics.horizontalAdvance(value.mid(lineStart, lineEnd - lineStart)) > width) {
+            breakAtWords(painter, value, lineStart, lineEnd - lineStart, width, lines);  // one part too long alone
+            lineStart = lineEnd = from;
+        }
+    }
+    if (lineEnd > lineStart || lines.empty()) {
+        lines.emplace_back(lineStart, lineEnd - lineStart);
     }
     return lines;
 }
