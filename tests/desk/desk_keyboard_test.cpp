@@ -25,6 +25,9 @@
 #include "desk/design_files.h"
 #include "documents/comma_locale.h"
 #include "desk/hoopboard.h"
+#include "desk/job_section.h"
+#include <QComboBox>
+#include <QLabel>
 #include "desk/job_queue.h"
 #include "desk/setup_panel.h"
 #include "desk/status_line.h"
@@ -555,6 +558,32 @@ void recordEvent(QAccessibleEvent* event) {
     if (seenEvents) {
         seenEvents->emplace_back(event->object(), event->type());
     }
+}
+
+// The Job section's fields read by their names, none of the five a combo box;
+// the quantity that follows the setup says so, and the day's totals are text.
+TEST(Accessibility, TheJobSectionAndTheTotalsReadByName) {
+    Desk desk;
+    JobSection& job = *desk.board.jobSection();
+    const std::vector<std::pair<QWidget*, const char*>> fields{
+        {job.quantity(), "Quantity"}, {job.customer(), "Customer"}, {job.orderNumber(), "Order number"},
+        {job.dueDate(), "Due date"},  {job.note(), "Note"}};
+    for (const auto& [field, name] : fields) {
+        QAccessibleInterface* read = accessible(field);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), name);
+        EXPECT_NE(read->role(), QAccessible::ComboBox) << name;
+    }
+    EXPECT_EQ(accessible(job.quantity())->role(), QAccessible::SpinBox);
+    EXPECT_EQ(accessible(job.quantity())->text(QAccessible::Description), "48 from machine setup");
+    // The hoop chooser is a combo box: on this platform a screen reader
+    // names it by the label it is labelled by.
+    QStringList labels;
+    for (const auto& [other, relation] : accessible(job.hoop())->relations(QAccessible::Label)) {
+        labels << other->text(QAccessible::Name);
+    }
+    EXPECT_EQ(labels, QStringList{QStringLiteral("Hoop")});
+    EXPECT_TRUE(accessible(desk.board.queueColumn()->totals())->text(QAccessible::Name).startsWith("5 jobs"));
 }
 
 TEST(Accessibility, EveryNewStatusAndStepperValueIsAnnounced) {
