@@ -4,7 +4,7 @@
 // signed bytes as in EXP; a control record is 0x80 and a code, then two more
 // bytes except at the end.
 #include "design/byte_order.h"
-#include "design/records.h"
+#include "design/janome_record.h"
 
 namespace loomvane::detail {
 
@@ -20,28 +20,8 @@ void readJef(std::span<const std::uint8_t> bytes, Design& design) {
         throw JobError(kUnsupported);
     }
     const RecordFormat jef{.start = start, .smallest = 2, .endRecord = true, .invalidRecord = kInvalidJefRecord};
-    readRecords(bytes, jef, design, [](const std::uint8_t* p, std::size_t left) -> Record {
-        if (left < 2) {
-            return {};
-        }
-        if (p[0] != 0x80) {
-            return signedBytePair(RecordKind::stitch, p, 2);
-        }
-        if (p[1] == 0x10) {
-            return {.kind = RecordKind::end, .bytes = 2};
-        }
-        if (left < 4) {
-            return {};
-        }
-        switch (p[1]) {
-            case 0x01:
-                return {.kind = RecordKind::colourChange, .bytes = 4};  // its two bytes are not a step
-            case 0x02:
-                return signedBytePair(RecordKind::jump, p + 2, 4);
-            default:
-                return {.kind = RecordKind::invalid, .bytes = 4};
-        }
-    });
+    readRecords(bytes, jef, design,
+                [](const std::uint8_t* p, std::size_t left) { return janomeRecord(p, left, JanomeCodes::jef); });
 }
 
 }  // namespace loomvane::detail

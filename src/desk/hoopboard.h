@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "desk/button_icons.h"
 #include "desk/desk_controller.h"
 
 class QPushButton;
@@ -138,12 +139,5 @@ QStringList chooseFilesAndFolders(QWidget* parent, const QString& folder = {}, C
 // Where the shipped samples live: beside the program, then in the installed
 // data folder.
 QStringList defaultSampleFolders();
-
-// The import button's icon: a folder with a plus badge, in `color`. The plus
-// is cut out of the badge, so it shows the button's own background under any
-// palette.
-QIcon folderPlusIcon(const QColor& color);
-// The add button's icon: two sheets with the same plus badge.
-QIcon sheetsPlusIcon(const QColor& color);
 
 }  // namespace loomvane
