@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,25 +185,39 @@ double runFresh(const char* mode, const fs::path& folder, std::size_t expected) 
     return parsed && status == 0 && read == expected ? ms : -1;
 }
 
-void BM_FirstImport(benchmark::State& state) {
+// Fresh processes in `measured` and in `baseline` mode, in turns, on a folder
+// of state.range(0) real designs; the least time of each, in ms, or none when
+// a process failed (the benchmark then says so).
+std::optional<std::pair<double, double>> leastOfFresh(benchmark::State& state, const char* measured,
+                                                      const char* baseline) {
     const int count = static_cast<int>(state.range(0));
     if (realDesigns().empty()) {
         state.SkipWithError("no real designs in ../shared/designs (set LOOMVANE_DESIGNS)");
-        return;
+        return std::nullopt;
     }
     const fs::path& folder = folderOf(count);
-    double importMs = 1e300, rawMs = 1e300;
+    double measuredMs = 1e300, baselineMs = 1e300;
     for (auto _ : state) {
-        const double raw = runFresh("raw", folder, static_cast<std::size_t>(count));
-        const double import = runFresh("import", folder, static_cast<std::size_t>(count));
-        if (raw < 0 || import < 0) {
+        const double base = runFresh(baseline, folder, static_cast<std::size_t>(count));
+        const double ms = runFresh(measured, folder, static_cast<std::size_t>(count));
+        if (base < 0 || ms < 0) {
             state.SkipWithError("a fresh process failed or did not read every design");
-            return;
+            return std::nullopt;
         }
-        rawMs = std::min(rawMs, raw);
-        importMs = std::min(importMs, import);
-        state.SetIterationTime(import / 1e3);
+        baselineMs = std::min(baselineMs, base);
+        measuredMs = std::min(measuredMs, ms);
+        state.SetIterationTime(ms / 1e3);
     }
+    return std::pair{measuredMs, baselineMs};
+}
+
+void BM_FirstImport(benchmark::State& state) {
+    const auto times = leastOfFresh(state, "import", "raw");
+    if (!times) {
+        return;
+    }
+    const auto [importMs, rawMs] = *times;
+    const auto count = static_cast<double>(state.range(0));
     state.counters["import_ms"] = importMs;
     state.counters["raw_ms"] = rawMs;
     state.counters["x_raw"] = importMs / rawMs;
@@ -217,24 +232,11 @@ BENCHMARK(BM_FirstImport)->Arg(10)->Arg(100)->Arg(1000)->Iterations(5)->UseManua
 BENCHMARK(BM_FirstImport)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImportJobDetails(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    if (realDesigns().empty()) {
-        state.SkipWithError("no real designs in ../shared/designs (set LOOMVANE_DESIGNS)");
+    const auto times = leastOfFresh(state, "jobs", "designs");
+    if (!times) {
         return;
     }
-    const fs::path& folder = folderOf(count);
-    double jobsMs = 1e300, designsMs = 1e300;
-    for (auto _ : state) {
-        const double designs = runFresh("designs", folder, static_cast<std::size_t>(count));
-        const double jobs = runFresh("jobs", folder, static_cast<std::size_t>(count));
-        if (designs < 0 || jobs < 0) {
-            state.SkipWithError("a fresh process failed or did not read every design");
-            return;
-        }
-        designsMs = std::min(designsMs, designs);
-        jobsMs = std::min(jobsMs, jobs);
-        state.SetIterationTime(jobs / 1e3);
-    }
+    const auto [jobsMs, designsMs] = *times;
     state.counters["jobs_ms"] = jobsMs;
     state.counters["plain_list_ms"] = designsMs;
     state.counters["x_plain_list"] = jobsMs / designsMs;
