@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,17 @@ struct Window {
     loomvane::StitchCanvas* canvas() { return board.previewPane()->canvas(); }
 };
 
-Window& window() {
-    static Window instance;
+// Made on first use and gone before the application: a widget may not outlive it.
+std::unique_ptr<Window>& windowSlot() {
+    static std::unique_ptr<Window> instance;
     return instance;
+}
+
+Window& window() {
+    if (!windowSlot()) {
+        windowSlot() = std::make_unique<Window>();
+    }
+    return *windowSlot();
 }
 
 double threadCpuMs() {
@@ -541,5 +550,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windowSlot().reset();
     return 0;
 }
