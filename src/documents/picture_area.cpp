@@ -146,6 +146,15 @@ void drawKey(QPainter& painter, const Page& page, const QRectF& box, int fit) {
                      QPointF(kRight - std::min(width, kNeedleWidth + kNeedleGap), box.top() - 1.0),
                      kNeedleWidth + kNeedleGap);
     }
+    // Rows too wide for the column are all squeezed by the one factor the
+    // widest needs, so the key reads as one table and not as rows of
+    // different letter widths.
+    const QFontMetricsF keyMetrics(sheetFont(Face::Regular, kKeySize), painter.device());
+    double widest = 0.0;
+    for (std::size_t i = 0; i < listed; ++i) {
+        widest = std::max(widest, keyMetrics.horizontalAdvance(page.key[i].text));
+    }
+    const double squeeze = widest > textWidth ? textWidth / widest : 1.0;
     std::vector<Badge> badges;
     QPainterPath needleBoxes;
     for (std::size_t i = 0; i < listed; ++i) {
@@ -161,7 +170,8 @@ void drawKey(QPainter& painter, const Page& page, const QRectF& box, int fit) {
             painter.drawRect(QRectF(kSwatchLeft, baseline - kSwatchSize + 0.5, kSwatchSize, kSwatchSize));
             painter.setBrush(Qt::NoBrush);
         }
-        drawTextLine(painter, row.text, Face::Regular, kKeySize, QPointF(kKeyTextLeft, baseline), textWidth);
+        drawTextLine(painter, row.text, Face::Regular, kKeySize, QPointF(kKeyTextLeft, baseline),
+                     squeeze < 1.0 ? keyMetrics.horizontalAdvance(row.text) * squeeze : textWidth);
         if (page.needleColumn) {
             needleBoxes.addRect(QRectF(kNeedleLeft, baseline - kNeedleHeight + 2.5, kNeedleWidth, kNeedleHeight));
         }

@@ -333,9 +333,8 @@ Design passesOf(std::vector<std::pair<std::int64_t, std::int64_t>> stitchesAndLo
 TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
     const PdfReading reading = workOrder({passesOf({{5, 0}, {10000, 100}, {1, 1}, {0, 2}})});
     const std::vector<TextLine> rows = keyRows(reading, 0);
-    // Rows squeezed into their column read back with narrower gaps between
-    // their words: the words are compared, and the one row at its natural
-    // width as it is.
+    // Rows squeezed into their column (all alike, as the widest needs) read
+    // back with narrower gaps between their words: the words are compared.
     std::vector<std::string> words = texts(rows);
     for (std::string& row : words) {
         row.erase(std::unique(row.begin(), row.end(), [](char a, char b) { return a == ' ' && b == ' '; }), row.end());
@@ -347,7 +346,6 @@ TEST(WorkOrderKey, OneRowPerPassInSewingOrderWithItsSwatch) {
                          "Pass 4 0 stitches 2 long jumps",
                      }));
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0].text, "Pass 1   5 stitches");
     const auto raster = reading.render(0, kDpi);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].text);

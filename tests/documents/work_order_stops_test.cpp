@@ -275,6 +275,30 @@ TEST(StopKey, RowsStartWithTheirNumberAndEndInANeedleBox) {
     }
 }
 
+// A row too wide for the column (the first pass holds every stitch and long
+// jump) squeezes the whole key alike: "Pass" is as wide in every row, and the
+// widest row still ends before the needle boxes.
+TEST(StopKey, RowsTooWideForTheColumnAreSqueezedAlike) {
+    const Sheet sheet = workOrder({testing::workedExampleDesign()});
+    const testing::PdfPage words = PdfReading(sheet.pdf).words(0);
+    std::vector<TextLine> passes;
+    double rowsEnd = 0.0;
+    for (const TextLine& word : words.lines) {
+        if (word.left > 385.0 && word.baseline < 372.0 && word.text != "Needle") {
+            if (word.text == "Pass") {
+                passes.push_back(word);
+            }
+            rowsEnd = std::max(rowsEnd, word.right);
+        }
+    }
+    ASSERT_EQ(passes.size(), 5u);
+    for (const TextLine& pass : passes) {
+        EXPECT_NEAR(pass.right - pass.left, passes.front().right - passes.front().left, 0.05);
+    }
+    EXPECT_LT(passes.front().right - passes.front().left, 0.95 * 10.0 * 2.2);  // squeezed: "Pass" is 2.2 em wide
+    EXPECT_LE(rowsEnd, 545.0 - 22.0 - 4.0 + 0.05);
+}
+
 // --- The scale bar -----------------------------------------------------------
 
 TEST(ScaleBar, Measures50MillimetresOnThePageAtAnyScaleOfThePicture) {
