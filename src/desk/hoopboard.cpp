@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,6 +42,18 @@ QPalette quietPalette(const QPalette& base) {
     QPalette quiet = base;
     quiet.setColor(QPalette::WindowText, style::secondaryText(base));
     return quiet;
+}
+
+// A column that scrolls up and down when the window is too short for it, and
+// fills the column's height otherwise: the window keeps to 850 × 540 whatever
+// the system font, and nothing in the column is cut off.
+QScrollArea* scrollingColumn(QWidget* column, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(column);
+    return area;
 }
 
 // The dropped files and folders. The path is taken from the URL's encoded
@@ -81,6 +95,8 @@ Hoopboard::Hoopboard(QWidget* parent)
       job_(new JobSection(this)),
       middle_(new QWidget(this)),
       setup_(new SetupPanel(this)),
+      middleArea_(scrollingColumn(middle_, this)),
+      setupArea_(scrollingColumn(setup_, this)),
       statusLine_(new StatusLine(this)) {
     controller_->setChooser([this](bool adding) {
         return chooseFilesAndFolders(this, importFolder(), adding ? Choosing::add : Choosing::import);
@@ -124,11 +140,25 @@ Hoopboard::Hoopboard(QWidget* parent)
     middle->addWidget(preview_, 1);
     middle->addWidget(job_);
     setup_->setFixedWidth(kSetupWidthPx);
+    // The setup column keeps its width: a scroll bar, while it shows, is
+    // added beside it and taken from the middle column.
+    setupArea_->setFixedWidth(kSetupWidthPx);
+    connect(setupArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        setupArea_->setFixedWidth(kSetupWidthPx + (maximum > 0 ? setupArea_->verticalScrollBar()->sizeHint().width() : 0));
+    });
+    // A field reached by its key (Alt+Q …) is brought into view as Tab brings it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QScrollArea* area : {middleArea_, setupArea_}) {
+            if (now && area->widget()->isAncestorOf(now)) {
+                area->ensureWidgetVisible(now);
+            }
+        }
+    });
     auto* mainRow = new QHBoxLayout;
     mainRow->setSpacing(kMainRowSpacingPx);
     mainRow->addWidget(queue_);
-    mainRow->addWidget(middle_, 1);
-    mainRow->addWidget(setup_);
+    mainRow->addWidget(middleArea_, 1);
+    mainRow->addWidget(setupArea_);
     mainRow->addStretch(0);
 
     connect(preview_, &PreviewPane::replayPressed, controller_, &DeskController::pressReplay);
@@ -167,8 +197,8 @@ Hoopboard::Hoopboard(QWidget* parent)
     content->addLayout(mainRow, 1);
     content->addWidget(divider);
     content->addLayout(footer);
-    // Never smaller than 850 × 540, nor than what the columns need to show
-    // everything (with large system fonts that can be taller).
+    // Never smaller than 850 × 540; the columns scroll where the window is
+    // shorter than they are.
     setMinimumSize(kMinimumSize.expandedTo(content->totalMinimumSize()));
 
     // The commands: their keys work anywhere in the window, and each button
@@ -281,8 +311,8 @@ void Hoopboard::showState() {
     cancelButton_->setVisible(desk.busy());
     statusLine_->setText(desk.status());
     const Job* job = desk.currentJob();
-    middle_->setVisible(job != nullptr);
-    setup_->setVisible(job != nullptr);
+    middleArea_->setVisible(job != nullptr);
+    setupArea_->setVisible(job != nullptr);
     if (!job) {
         quotedJob_.reset();
         job_->showJob(nullptr, desk.plan(), desk.queue().today());

@@ -15,6 +15,7 @@
 #include "desk/desk_controller.h"
 
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace loomvane {
@@ -35,8 +36,8 @@ public:
     static constexpr int kSetupWidthPx = 210;
     static constexpr QSize kDefaultSize{1090, 695};
     static constexpr QSize kMinimumSize{850, 540};
-    // The preview's drawing may be this short (from 255) so that the Job
-    // section under it fits the smallest window.
+    // The preview's drawing may be this short (from 255) so that more of the
+    // Job section under it shows in a short window.
     static constexpr int kPreviewMinimumHeightPx = 200;
 
     // Shows a dialog and returns the files and folders chosen, or nothing;
@@ -123,6 +124,10 @@ private:
     JobSection* job_;
     QWidget* middle_;  // the preview over the Job section
     SetupPanel* setup_;
+    // The middle and setup columns, each scrolling when the window is shorter
+    // than it (the smallest window with a large system font).
+    QScrollArea* middleArea_;
+    QScrollArea* setupArea_;
     StatusLine* statusLine_;
     std::optional<JobId> quotedJob_;
     JobOrder quotedOrder_;

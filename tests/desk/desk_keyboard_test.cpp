@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyleOptionSpinBox>
@@ -558,6 +559,54 @@ void recordEvent(QAccessibleEvent* event) {
     if (seenEvents) {
         seenEvents->emplace_back(event->object(), event->type());
     }
+}
+
+// At the window's smallest size the columns under the header scroll: every
+// field of the Job section, stepper and document button is reached by Tab or
+// by its key and comes into view, none cut off.
+TEST(SmallestWindow, EveryFieldStepperAndButtonComesIntoViewWhenFocused) {
+    Desk desk;
+    desk.board.resize(Hoopboard::kMinimumSize);
+    QApplication::processEvents();
+    EXPECT_EQ(desk.board.minimumSize(), Hoopboard::kMinimumSize);
+    ASSERT_EQ(desk.board.size(), Hoopboard::kMinimumSize);
+    const auto inView = [](QWidget* widget) {
+        QWidget* area = widget->parentWidget();
+        while (area && !qobject_cast<QScrollArea*>(area)) {
+            area = area->parentWidget();
+        }
+        if (!area) {
+            return false;
+        }
+        QWidget* viewport = static_cast<QScrollArea*>(area)->viewport();
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    };
+    JobSection& job = *desk.board.jobSection();
+    SetupPanel& setup = *desk.board.setupPanel();
+    std::vector<QWidget*> targets{job.quantity(), job.dueDate(), job.customer(), job.orderNumber(), job.note(),
+                                  job.hoop()};
+    for (Stepper* stepper : setup.steppers()) {
+        targets.push_back(stepper);
+    }
+    for (QPushButton* button : {setup.pdfButton(), setup.csvButton(), setup.printButton(), setup.proofButton()}) {
+        targets.push_back(button);
+    }
+    EXPECT_FALSE(std::all_of(targets.begin(), targets.end(), inView));  // the window is too short for all at once
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->accessibleName().toStdString());
+        target->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(target->hasFocus());
+        EXPECT_TRUE(inView(target));
+    }
+    // The note's key, Alt+O, from the top of the setup column.
+    setup.steppers().front()->setFocus(Qt::TabFocusReason);
+    job.quantity()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    key(&desk.board, Qt::Key_O, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(job.note()->hasFocus());
+    EXPECT_TRUE(inView(job.note()));
 }
 
 // The Job section's fields read by their names, none of the five a combo box;

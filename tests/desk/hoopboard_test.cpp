@@ -79,9 +79,9 @@ TEST(Hoopboard, FrameShowsTitleButtonCaptionAndHint) {
     Hoopboard& board = b.board;
     EXPECT_EQ(board.windowTitle(), "Loomvane");
     EXPECT_EQ(board.size(), QSize(1090, 695));
-    // At least 850 × 540; taller where the setup column needs it for the system font.
+    // 850 × 540 whatever the system font: the columns scroll where they need more.
     EXPECT_EQ(board.minimumWidth(), 850);
-    EXPECT_GE(board.minimumHeight(), 540);
+    EXPECT_EQ(board.minimumHeight(), 540);
     EXPECT_GE(board.minimumHeight(), board.layout()->totalMinimumSize().height());
     EXPECT_EQ(board.importButton()->text(), QString::fromUtf8("Import designs\u2026"));
     EXPECT_FALSE(board.importButton()->icon().isNull());
