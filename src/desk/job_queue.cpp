@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "costing/day_totals.h"
@@ -115,7 +116,7 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
     reveal_.setInterval(0);
     connect(&reveal_, &QTimer::timeout, this, &JobQueueColumn::scrollToCurrent);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, this, [this, choose](const QPoint& at) {
+    const auto rowMenu = [this, choose](const QPoint& at) {
         const QModelIndex index = list_->indexAt(at);
         if (!index.isValid() || rowActions_.isEmpty()) {
             return;
@@ -124,6 +125,15 @@ JobQueueColumn::JobQueueColumn(DeskState& state, QWidget* parent)
         QMenu menu(this);
         menu.addActions(rowActions_);
         menu.exec(list_->viewport()->mapToGlobal(at));
+    };
+    connect(list_, &QWidget::customContextMenuRequested, this, rowMenu);
+    // Shift+F10 opens the current row's menu as the Menu key does, on
+    // keyboards without one.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), list_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this, rowMenu] {
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+            rowMenu(list_->visualRect(current).center());
+        }
     });
     connect(model(), &QAbstractItemModel::modelReset, this, &JobQueueColumn::followCurrent);
     connect(model(), &QAbstractItemModel::dataChanged, this, &JobQueueColumn::followCurrent);

@@ -15,6 +15,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <optional>
 
@@ -406,6 +407,31 @@ TEST(QueueKeys, DeleteAndBackspaceInATextFieldEditTheText) {
     key(order, Qt::Key_Delete);
     EXPECT_EQ(order->cleanText(), "1");
     EXPECT_EQ(desk.board.state().jobs().size(), 5u);
+}
+
+// The row's menu from the keyboard: Shift+F10 opens it on the current row, as
+// the Menu key does (Qt's own) on keyboards that have one.
+TEST(QueueKeys, ShiftF10OpensTheCurrentRowsMenu) {
+    Desk desk;
+    QListView* list = desk.board.queueColumn()->list();
+    list->setFocus();
+    key(list, Qt::Key_Down);
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown, &closer] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (const QAction* action : popup->actions()) {
+                shown << action->text();
+            }
+            popup->close();
+            closer.stop();
+        }
+    });
+    closer.start(10);
+    key(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(testing::eventually([&] { return !closer.isActive(); }, 2000));
+    EXPECT_EQ(shown, (QStringList{"Remove from queue", "Move up", "Move down", "Duplicate job", "Sort by due date"}));
+    EXPECT_EQ(desk.currentRow(), 1);
 }
 
 TEST(QueueKeys, EachQueueCommandNamesItsKeysInItsTooltip) {
