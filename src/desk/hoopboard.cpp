@@ -240,8 +240,10 @@ void Hoopboard::showIcons() {
 Hoopboard::~Hoopboard() {
     // Closing a window that is still shown takes the focus from its widgets,
     // and a stepper left mid-entry commits then: the state's change must not
-    // reach this window, which is no longer whole.
+    // reach this window, which is no longer whole; nor may the focus moving
+    // out of the columns as they go.
     disconnect(&state(), nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void Hoopboard::setChooser(Chooser chooser) {
