@@ -144,7 +144,8 @@ Hoopboard::Hoopboard(QWidget* parent)
     // added beside it and taken from the middle column.
     setupArea_->setFixedWidth(kSetupWidthPx);
     connect(setupArea_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        setupArea_->setFixedWidth(kSetupWidthPx + (maximum > 0 ? setupArea_->verticalScrollBar()->sizeHint().width() : 0));
+        setupArea_->setFixedWidth(kSetupWidthPx +
+                                  (maximum > 0 ? setupArea_->verticalScrollBar()->sizeHint().width() : 0));
     });
     // A field reached by its key (Alt+Q …) is brought into view as Tab brings it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
