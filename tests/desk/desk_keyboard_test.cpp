@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyleOptionSpinBox>
@@ -596,16 +597,17 @@ TEST(SmallestWindow, EveryFieldStepperAndButtonComesIntoViewWhenFocused) {
     QApplication::processEvents();
     EXPECT_EQ(desk.board.minimumSize(), Hoopboard::kMinimumSize);
     ASSERT_EQ(desk.board.size(), Hoopboard::kMinimumSize);
-    const auto inView = [](QWidget* widget) {
+    const auto areaOf = [](QWidget* widget) {
         QWidget* area = widget->parentWidget();
         while (area && !qobject_cast<QScrollArea*>(area)) {
             area = area->parentWidget();
         }
-        if (!area) {
-            return false;
-        }
-        QWidget* viewport = static_cast<QScrollArea*>(area)->viewport();
-        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        return static_cast<QScrollArea*>(area);
+    };
+    const auto inView = [&areaOf](QWidget* widget) {
+        const QScrollArea* area = areaOf(widget);
+        return area && area->viewport()->rect().contains(
+                           QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
     };
     JobSection& job = *desk.board.jobSection();
     SetupPanel& setup = *desk.board.setupPanel();
@@ -625,10 +627,11 @@ TEST(SmallestWindow, EveryFieldStepperAndButtonComesIntoViewWhenFocused) {
         EXPECT_TRUE(target->hasFocus());
         EXPECT_TRUE(inView(target));
     }
-    // The note's key, Alt+O, from the top of the setup column.
-    setup.steppers().front()->setFocus(Qt::TabFocusReason);
-    job.quantity()->setFocus(Qt::TabFocusReason);
+    // The note's key, Alt+O, with the middle column scrolled to its top.
+    desk.board.queueColumn()->list()->setFocus();
+    areaOf(job.note())->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
+    ASSERT_FALSE(inView(job.note()));
     key(&desk.board, Qt::Key_O, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_TRUE(job.note()->hasFocus());
